@@ -1,0 +1,330 @@
+#include "app/frmMain.h"
+
+#include "app/ErrorGuard.h"
+#include "app/gxImages.h"
+#include "common/Dialogs.h"
+#include "common/SafeUrl.h"
+#include "common/uGlobal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Gobelinox;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Vizav Rodor uverove");
+
+// The central area paints the background picture under the buttons.
+class BackgroundArea : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    TgxBackgroundImage* image = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (image)
+            image->UpdateBackgroundImage(painter);
+    }
+};
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumSize(170, 62);
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    font.setBold(true);
+    button->setFont(font);
+    return button;
+}
+
+QAction* makeAction(QObject* parent, const char* name, const QString& caption)
+{
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(kTitle);
+    auto* central = new BackgroundArea(this);
+    setCentralWidget(central);
+
+    createButtons(central);
+    createMenus();
+    createExchangeMenu();
+    createLabels(central);
+
+    bgrdImage = new TgxBackgroundImage(central);
+    central->image = bgrdImage;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    bgrdImage->setStretch(true);
+    bgrdImage->setPicture(makeBackgroundPicture(screen ? screen->size() : QSize(1600, 1000)));
+
+    UpdateControls();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::createButtons(QWidget* central)
+{
+    btnUdstil = makeButton(central, "btnUdstil", QStringLiteral("&Skues-opl."));
+    btnDeltager = makeButton(central, "btnDeltager", QStringLiteral("&Deltager-opl."));
+    btnUdskrifter = makeButton(central, "btnUdskrifter", QStringLiteral("Udskri&fter"));
+    btnPoint = makeButton(central, "btnPoint", QStringLiteral("&Point"));
+    btnPokal = makeButton(central, "btnPokal", QStringLiteral("Po&kal"));
+    btnPraemie = makeButton(central, "btnPraemie", QStringLiteral("Præ&mie beregning"));
+    btnSynchronize = makeButton(central, "btnSynchronize", QStringLiteral("Udveksling"));
+
+    // Two-line captions; a button breaks its caption at a line feed.
+    btnUdstil->setText(QStringLiteral("&Skues\noplysninger"));
+    btnDeltager->setText(QStringLiteral("&Deltager\noplysninger"));
+    btnPoint->setText(QStringLiteral("&Point\nindtastning"));
+    btnPokal->setText(QStringLiteral("Po&kal\nindtastning"));
+    btnPraemie->setText(QStringLiteral("Præ&mie\nberegning"));
+
+    auto* panel = new QVBoxLayout;
+    panel->setSpacing(10);
+    for (QPushButton* b : {btnUdstil, btnDeltager, btnUdskrifter, btnPoint, btnPokal, btnPraemie})
+        panel->addWidget(b);
+    panel->addSpacing(24);
+    panel->addWidget(btnSynchronize);
+    panel->addStretch(1);
+
+    auto* outer = new QGridLayout(central);
+    outer->setContentsMargins(24, 16, 24, 12);
+    outer->addLayout(panel, 1, 0, Qt::AlignLeft | Qt::AlignTop);
+    outer->setRowStretch(1, 1);
+    outer->setColumnStretch(1, 1);
+
+    btnSynchronize->installEventFilter(this);
+    btnSynchronize->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(btnSynchronize, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { pmUdveksling->popup(btnSynchronize->mapToGlobal(pos)); });
+}
+
+void TMainForm::createMenus()
+{
+    QMenu* oplysninger = menuBar()->addMenu(QStringLiteral("&Oplysninger"));
+    miSkue = oplysninger->addAction(QStringLiteral("&Skue"));
+    miSkue->setObjectName(QStringLiteral("miSkue"));
+    miDeltagere = oplysninger->addAction(QStringLiteral("&Deltagere"));
+    miDeltagere->setObjectName(QStringLiteral("miDeltagere"));
+    oplysninger->addSeparator();
+    miPokal = oplysninger->addAction(QStringLiteral("Po&kal indtastning"));
+    miPokal->setObjectName(QStringLiteral("miPokal"));
+    miPoint = oplysninger->addAction(QStringLiteral("&Point indtastning"));
+    miPoint->setObjectName(QStringLiteral("miPoint"));
+    miPraemie = oplysninger->addAction(QStringLiteral("Præ&mieberegning"));
+    miPraemie->setObjectName(QStringLiteral("miPraemie"));
+
+    miUdskrifter = makeAction(this, "miUdskrifter", QStringLiteral("Udskri&fter"));
+    menuBar()->addAction(miUdskrifter);
+
+    QMenu* database = menuBar()->addMenu(QStringLiteral("Data&base"));
+    miDBSkift = database->addAction(QStringLiteral("&Skift, opret eller slet"));
+    miDBSkift->setObjectName(QStringLiteral("miDBSkift"));
+    database->addSeparator();
+    miRacerogvarianter = database->addAction(QStringLiteral("&Racer og varianter"));
+    miRacerogvarianter->setObjectName(QStringLiteral("miRacerogvarianter"));
+    miMedlemmer = database->addAction(QStringLiteral("&Medlemmer"));
+    miMedlemmer->setObjectName(QStringLiteral("miMedlemmer"));
+
+    miClose = makeAction(this, "miClose", QStringLiteral("&Afslut"));
+    menuBar()->addAction(miClose);
+
+    connect(miDBSkift, &QAction::triggered, this, &TMainForm::btnDatabaseClick);
+    connect(miClose, &QAction::triggered, this, &QWidget::close);
+}
+
+void TMainForm::createExchangeMenu()
+{
+    pmUdveksling = new QMenu(this);
+    pmUdveksling->setObjectName(QStringLiteral("pmUdveksling"));
+    auto add = [this](QAction*& action, const char* name, const QString& caption) {
+        action = makeAction(pmUdveksling, name, caption);
+        pmUdveksling->addAction(action);
+    };
+    add(miSynkroniserracedatabase, "miSynkroniserracedatabase", QStringLiteral("0&1. Synkroniser racedatabase"));
+    add(miOpretskueTilmeldingssystem, "miOpretskueTilmeldingssystem",
+        QStringLiteral("0&2. Opret skue i Tilmeldingssystem"));
+    add(miHentUdstillereTilmeldinger, "miHentUdstillereTilmeldinger",
+        QStringLiteral("0&3. (1) Hent udstillere og tilmeldinger fra Tilmeldingssystem"));
+    add(miOpstskueSkueprogram, "miOpstskueSkueprogram", QStringLiteral("0&4. (2) Opsæt skue og opret i stambog"));
+    add(miTildelKatalognumre, "miTildelKatalognumre", QStringLiteral("0&5. Tildel Katalognumre"));
+    add(miOverfrskueStambogsprogram, "miOverfrskueStambogsprogram",
+        QStringLiteral("0&6. (2.A) Overfør tilmeldinger til Stambogsprogram"));
+    add(miUdsendEmailDeltagerne, "miUdsendEmailDeltagerne", QStringLiteral("0&7. (3) Udsend e-mail til deltagerne"));
+    add(miHentanmeldelserStambogssystem, "miHentanmeldelserStambogssystem",
+        QStringLiteral("0&8. (4) Hent anmeldelser fra Stambogssystem"));
+    add(miIndtastpoint, "miIndtastpoint", QStringLiteral("0&9. Indtast point"));
+    add(miBeregnprmier, "miBeregnprmier", QStringLiteral("10. &Beregn præmier"));
+    add(miUploadpointStambogssystem, "miUploadpointStambogssystem",
+        QStringLiteral("11. (5) &Upload point til Stambogssystem"));
+    for (QAction* entry : exchangeEntries())
+        entry->setEnabled(false);
+}
+
+QList<QAction*> TMainForm::exchangeEntries() const
+{
+    return {miSynkroniserracedatabase, miOpretskueTilmeldingssystem, miHentUdstillereTilmeldinger,
+            miOpstskueSkueprogram,     miTildelKatalognumre,         miOverfrskueStambogsprogram,
+            miUdsendEmailDeltagerne,   miHentanmeldelserStambogssystem, miIndtastpoint,
+            miBeregnprmier,            miUploadpointStambogssystem};
+}
+
+void TMainForm::createLabels(QWidget* central)
+{
+    auto* outer = static_cast<QGridLayout*>(central->layout());
+
+    auto* header = new QHBoxLayout;
+    imgForening = new QLabel(central);
+    imgForening->setObjectName(QStringLiteral("imgForening"));
+    imgForening->setPixmap(makeAssociationLogo(48));
+    imgForening->setCursor(Qt::PointingHandCursor);
+    lbForening = new QLabel(QStringLiteral("Rodor uverove - Havreholm"), central);
+    lbForening->setObjectName(QStringLiteral("lbForening"));
+    QFont big = lbForening->font();
+    big.setPointSizeF(big.pointSizeF() * 2.0);
+    big.setBold(true);
+    lbForening->setFont(big);
+    lbForening->setCursor(Qt::PointingHandCursor);
+    header->addWidget(imgForening);
+    header->addWidget(lbForening);
+    header->addStretch(1);
+    outer->addLayout(header, 0, 0, 1, 2);
+
+    lbGX = new QLabel(QStringLiteral("Skue – programmet til skuekontoret. Udviklet af Gobelinox."), central);
+    lbGX->setObjectName(QStringLiteral("lbGX"));
+    lbGX->setCursor(Qt::PointingHandCursor);
+    outer->addWidget(lbGX, 2, 0, 1, 2, Qt::AlignRight | Qt::AlignBottom);
+
+    for (QLabel* label : {lbForening, imgForening, lbGX})
+        label->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == lbForening || watched == imgForening) {
+            openAddress(uGlobal::Settings().AssociationWebAddress);
+            return true;
+        }
+        if (watched == lbGX) {
+            openAddress(uGlobal::Settings().MakerWebAddress);
+            return true;
+        }
+    }
+    if (watched == btnSynchronize && event->type() == QEvent::Enter)
+        btnSynchronizeMouseEnter();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::openAddress(const QString& address)
+{
+    Gui::runGuarded([&] {
+        const QUrl url(address, QUrl::StrictMode);
+        // Settings are outside input: only web pages and e-mail addresses are handed to the desktop.
+        if (!isOpenableAddress(url)) {
+            Dialogs::MessageDialog(QStringLiteral("Adressen \"%1\" kan ikke åbnes.").arg(address),
+                                   Dialogs::mtWarning);
+            return;
+        }
+        QDesktopServices::openUrl(url);
+    });
+}
+
+bool TMainForm::databaseOpen() const
+{
+    // The data module joins the window with the database flow; until a show database can be opened there
+    // is none.
+    return false;
+}
+
+void TMainForm::UpdateControls()
+{
+    const bool open = databaseOpen();
+    for (QPushButton* b : {btnUdstil, btnDeltager, btnUdskrifter, btnPoint, btnPokal, btnPraemie})
+        b->setEnabled(open);
+    for (QAction* a : {miSkue, miDeltagere, miPokal, miPoint, miPraemie, miUdskrifter, miRacerogvarianter,
+                       miMedlemmer})
+        a->setEnabled(open);
+    btnSynchronize->setVisible(open && !uGlobal::Settings().Username.isEmpty());
+    miDBSkift->setEnabled(true);
+    miClose->setEnabled(true);
+}
+
+Exchange::ExchangeFacts TMainForm::currentExchangeFacts() const
+{
+    Exchange::ExchangeFacts facts;
+    facts.databaseOpen = databaseOpen();
+    facts.hasUser = !uGlobal::Settings().Username.isEmpty();
+    return facts;
+}
+
+void TMainForm::applyExchangeFacts(const Exchange::ExchangeFacts& facts)
+{
+    btnSynchronize->setText(QStringLiteral("Step=%1 / id=%2").arg(facts.step).arg(facts.stambogId.value_or(0)));
+    const Exchange::ExchangeEntries enabled = Exchange::exchangeMenuEnabled(facts);
+    const QList<QAction*> entries = exchangeEntries();
+    for (int i = 0; i < entries.size(); ++i)
+        entries[i]->setEnabled(enabled[size_t(i)]);
+}
+
+void TMainForm::btnSynchronizeMouseEnter()
+{
+    Gui::runGuarded([this] { applyExchangeFacts(currentExchangeFacts()); });
+}
+
+void TMainForm::btnDatabaseClick()
+{
+    Gui::runGuarded([this] {
+        // Choosing another database always starts from the state without one.
+        setWindowTitle(kTitle);
+        UpdateControls();
+    });
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!FirstStart)
+        return;
+    FirstStart = false;
+    // Let the window be drawn before the database flow asks its first question.
+    QTimer::singleShot(0, this, &TMainForm::btnDatabaseClick);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (Dialogs::MessageDialog(QStringLiteral("Ønsker du at lukke at afslutte programmet ?"),
+                               Dialogs::mtConfirmation) != Dialogs::mrYes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

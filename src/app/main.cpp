@@ -1,0 +1,26 @@
+#include "app/DlgFrm.h"
+#include "app/frmMain.h"
+#include "common/Dialogs.h"
+#include "common/Errors.h"
+#include "common/uGlobal.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Gobelinox"));
+    QApplication::setApplicationName(QStringLiteral("Skue"));
+    installDialogPresenter();
+    try {
+        uGlobal::InitPaths(QCoreApplication::applicationFilePath());
+        uGlobal::ReadProgramSettings();
+    } catch (const std::exception& e) {
+        Gobelinox::Dialogs::MessageDialog(Gobelinox::exceptionText(e), Gobelinox::Dialogs::mtError);
+        return 1;
+    }
+
+    TMainForm mainForm;
+    mainForm.showMaximized();
+    return QApplication::exec();
+}

@@ -1,0 +1,197 @@
+#include "common/uGlobal.h"
+
+#include "common/Cp1252.h"
+#include "common/Errors.h"
+#include "common/IniFile.h"
+#include "common/StoredSecret.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace uGlobal {
+namespace {
+
+const QString kStambog = QStringLiteral("Stambog");
+const QString kData = QStringLiteral("Data");
+const QString kIndstillinger = QStringLiteral("Indstillinger");
+
+QString withSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    // Keep the user's own kind of separator: a Windows path typed with backslashes gets one more.
+    return folder + (folder.contains(QLatin1Char('\\')) && !folder.contains(QLatin1Char('/')) ? QLatin1Char('\\')
+                                                                                            : QLatin1Char('/'));
+}
+
+QString defaultDatabasePath1(const QString& dataFolder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(dataFolder);
+    return QStringLiteral("C:\\Skue\\Data\\");
+#else
+    return dataFolder;
+#endif
+}
+
+bool folderIsWritable(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral(".skue-probe-XXXXXX"));
+    return probe.open();
+}
+
+void makeFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw Gobelinox::Error(QStringLiteral("Kan ikke oprette mappen %1").arg(QDir::toNativeSeparators(folder)));
+}
+
+// The files a first start needs: copied from the program's Data folder into a per-user one.
+void copyShippedDataFiles(const QString& from, const QString& to)
+{
+    for (const QString& name : {QStringLiteral("SKUE - TOM.GDB"), QStringLiteral("STANDARD.GDB"),
+                               QStringLiteral("MEDLEM.FDB")}) {
+        if (QFile::exists(from + name) && !QFile::exists(to + name)) {
+            QFile::copy(from + name, to + name);
+            QFile(to + name).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+}
+
+} // namespace
+
+Paths& Folders()
+{
+    static Paths paths;
+    return paths;
+}
+
+ProgramSettings& Settings()
+{
+    static ProgramSettings settings;
+    return settings;
+}
+
+void InitPaths(const QString& programFilePath)
+{
+    Paths& p = Folders();
+    const QFileInfo program(programFilePath);
+    p.ProgramFolder = withSeparator(program.absolutePath());
+    const QString programData = p.ProgramFolder + QStringLiteral("Data/");
+
+    // A program in a folder the user may write to keeps everything beside itself (a portable install);
+    // an installed program keeps settings and data in the user's own folders.
+    QString base = p.ProgramFolder;
+    if (!folderIsWritable(p.ProgramFolder))
+        base = withSeparator(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+
+    p.SettingsFolder = base + QStringLiteral("Settings/");
+    p.DefaultsFile = p.SettingsFolder + QStringLiteral("default.cfg");
+    p.LastDatabaseFile = p.SettingsFolder + QStringLiteral("Lastdb.cfg");
+    p.ProgramSettingsFile = base + program.completeBaseName() + QStringLiteral(".ini");
+    p.DataFolder = base + QStringLiteral("Data/");
+
+    makeFolder(p.DataFolder);
+    makeFolder(p.SettingsFolder);
+    if (p.DataFolder != programData)
+        copyShippedDataFiles(programData, p.DataFolder);
+
+    Settings().DatabasePath1 = defaultDatabasePath1(p.DataFolder);
+}
+
+bool IsServerConnection() { return Settings().ConnectionMethod == QLatin1String("Server"); }
+
+void ApplyDataFolderRule()
+{
+    const ProgramSettings& s = Settings();
+    Folders().DataFolder = withSeparator(IsServerConnection() ? s.DatabasePath2 : s.DatabasePath1);
+}
+
+void ReadProgramSettings()
+{
+    const IniFile ini(Folders().ProgramSettingsFile);
+    ProgramSettings& s = Settings();
+    s.Username = ini.readString(kStambog, QStringLiteral("Username"), s.Username);
+    if (ini.valueExists(kStambog, QStringLiteral("Password"))) {
+        // A value sealed for another user or with a lost key gives an empty password: the user types it again.
+        s.Password = Gobelinox::Secrets::unprotectSecret(ini.readString(kStambog, QStringLiteral("Password"), {}));
+    }
+    s.ConnectionMethod = ini.readString(kData, QStringLiteral("ConnectionMethod"), s.ConnectionMethod);
+    s.Server = ini.readString(kData, QStringLiteral("Server"), s.Server);
+    s.Protocol = ini.readString(kData, QStringLiteral("Protocol"), s.Protocol);
+    s.DatabasePath1 = ini.readString(kData, QStringLiteral("DatabasePath1"), s.DatabasePath1);
+    s.DatabasePath2 = ini.readString(kData, QStringLiteral("DatabasePath2"), s.DatabasePath2);
+
+    s.DatabasePassword = ini.readString(kIndstillinger, QStringLiteral("DatabasePassword"), s.DatabasePassword);
+    s.AdministratorCode = ini.readString(kIndstillinger, QStringLiteral("AdministratorCode"), s.AdministratorCode);
+    s.EntrySystemBaseUrl = ini.readString(kIndstillinger, QStringLiteral("EntrySystemBaseUrl"), s.EntrySystemBaseUrl);
+    s.HerdBookApiBaseUrl = ini.readString(kIndstillinger, QStringLiteral("HerdBookApiBaseUrl"), s.HerdBookApiBaseUrl);
+    s.AssociationWebAddress =
+        ini.readString(kIndstillinger, QStringLiteral("AssociationWebAddress"), s.AssociationWebAddress);
+    s.MakerWebAddress = ini.readString(kIndstillinger, QStringLiteral("MakerWebAddress"), s.MakerWebAddress);
+    s.ExtraCaCertificateFile =
+        ini.readString(kIndstillinger, QStringLiteral("ExtraCaCertificateFile"), s.ExtraCaCertificateFile);
+    ApplyDataFolderRule();
+}
+
+void WriteProgramSettings()
+{
+    ProgramSettings& s = Settings();
+    IniFile ini(Folders().ProgramSettingsFile, IniFile::Access::OwnerOnly);
+    if (s.StoreCredentials) {
+        ini.writeString(kStambog, QStringLiteral("Username"), s.Username);
+        ini.writeString(kStambog, QStringLiteral("Password"), Gobelinox::Secrets::protectSecret(s.Password));
+    } else {
+        // Empty values remove what was stored; the values stay in memory for the rest of the run.
+        ini.writeString(kStambog, QStringLiteral("Username"), QString());
+        ini.writeString(kStambog, QStringLiteral("Password"), QString());
+    }
+    s.DatabasePath1 = withSeparator(s.DatabasePath1);
+    s.DatabasePath2 = withSeparator(s.DatabasePath2);
+    ini.writeString(kData, QStringLiteral("ConnectionMethod"), s.ConnectionMethod);
+    ini.writeString(kData, QStringLiteral("Server"), s.Server);
+    ini.writeString(kData, QStringLiteral("Protocol"), s.Protocol);
+    ini.writeString(kData, QStringLiteral("DatabasePath1"), s.DatabasePath1);
+    ini.writeString(kData, QStringLiteral("DatabasePath2"), s.DatabasePath2);
+    // The web addresses are written so that they can be seen and changed; the database password and the
+    // administrator code are only read, so that they never land in the file unless someone puts them there.
+    ini.writeString(kIndstillinger, QStringLiteral("EntrySystemBaseUrl"), s.EntrySystemBaseUrl);
+    ini.writeString(kIndstillinger, QStringLiteral("HerdBookApiBaseUrl"), s.HerdBookApiBaseUrl);
+    ini.writeString(kIndstillinger, QStringLiteral("AssociationWebAddress"), s.AssociationWebAddress);
+    ini.writeString(kIndstillinger, QStringLiteral("MakerWebAddress"), s.MakerWebAddress);
+    ini.writeString(kIndstillinger, QStringLiteral("ExtraCaCertificateFile"), s.ExtraCaCertificateFile);
+    ini.flush();
+    ApplyDataFolderRule();
+}
+
+QString ReadLastDatabase()
+{
+    QFile file(Folders().LastDatabaseFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return Gobelinox::Codec::decodeCp1252(file.readLine()).trimmed();
+}
+
+void WriteLastDatabase(const QString& name)
+{
+    QByteArray bytes;
+    if (!Gobelinox::Codec::encodeCp1252(name, &bytes))
+        throw Gobelinox::Error(QStringLiteral("Databasenavnet \"%1\" indeholder tegn, som ikke kan gemmes.").arg(name));
+    QFile file(Folders().LastDatabaseFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Gobelinox::Error(QStringLiteral("Kan ikke skrive filen %1: %2")
+                                   .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    file.write(bytes + "\r\n");
+}
+
+void ResetToDefaults()
+{
+    const QString path1 = defaultDatabasePath1(Folders().ProgramFolder + QStringLiteral("Data/"));
+    Settings() = ProgramSettings{};
+    Settings().DatabasePath1 = path1;
+}
+
+} // namespace uGlobal

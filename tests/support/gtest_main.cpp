@@ -1,0 +1,17 @@
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include "common/Dialogs.h"
+
+// Core tests run with a Gui application (fonts and painting work offscreen) and with every dialog answered
+// by the seam, so nothing can block.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Gobelinox::DialogSeam::enable();
+    return RUN_ALL_TESTS();
+}

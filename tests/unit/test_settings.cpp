@@ -1,0 +1,181 @@
+#include "common/DefaultsText.h"
+#include "common/IniFile.h"
+#include "common/StoredSecret.h"
+#include "common/uGlobal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace uGlobal;
+
+namespace {
+// A portable install in a temporary folder: the program file, and its folders beside it.
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_root = m_dir.path() + QStringLiteral("/Skue/");
+        QDir().mkpath(m_root);
+        Gobelinox::Secrets::setSecretKeyFile(m_dir.filePath(QStringLiteral("key/secret.key")));
+        InitPaths(m_root + QStringLiteral("skue"));
+        ResetToDefaults();
+    }
+    void TearDown() override { Gobelinox::Secrets::setSecretKeyFile(QString()); }
+
+    QString iniValue(const QString& section, const QString& key) const
+    {
+        return IniFile(Folders().ProgramSettingsFile).readString(section, key, QStringLiteral("<absent>"));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_root;
+};
+} // namespace
+
+TEST_F(SettingsTest, FoldersBesideAWritableProgram)
+{
+    const Paths& p = Folders();
+    EXPECT_EQ(p.ProgramFolder, m_root);
+    EXPECT_EQ(p.SettingsFolder, m_root + QStringLiteral("Settings/"));
+    EXPECT_EQ(p.DefaultsFile, m_root + QStringLiteral("Settings/default.cfg"));
+    EXPECT_EQ(p.LastDatabaseFile, m_root + QStringLiteral("Settings/Lastdb.cfg"));
+    EXPECT_EQ(p.ProgramSettingsFile, m_root + QStringLiteral("skue.ini"));
+    EXPECT_TRUE(QDir(p.SettingsFolder).exists());
+    EXPECT_TRUE(QDir(m_root + QStringLiteral("Data")).exists());
+}
+
+TEST_F(SettingsTest, DefaultsWhenNoFileExists)
+{
+    ReadProgramSettings();
+    const ProgramSettings& s = Settings();
+    EXPECT_EQ(s.ConnectionMethod, QStringLiteral("Local"));
+    EXPECT_EQ(s.Server, QStringLiteral("SERVERNAVN"));
+    EXPECT_EQ(s.Protocol, QStringLiteral("TCP"));
+    EXPECT_EQ(s.DatabasePath1, m_root + QStringLiteral("Data/")); // the shipped data files are found at once
+    EXPECT_EQ(s.DatabasePath2, QStringLiteral("\\\\SERVERNAVN\\SHARENAVN"));
+    EXPECT_EQ(s.DatabasePassword, QStringLiteral("plumbrick"));
+    EXPECT_EQ(s.AdministratorCode, QStringLiteral("glimmervask"));
+    EXPECT_TRUE(s.Username.isEmpty());
+    EXPECT_EQ(Folders().DataFolder, m_root + QStringLiteral("Data/"));
+}
+
+TEST_F(SettingsTest, DataFolderRule)
+{
+    const struct
+    {
+        const char* method;
+        const char* path1;
+        const char* path2;
+        const char* expected;
+    } cases[] = {
+        {"Local", "/srv/skue", "\\\\S\\X", "/srv/skue/"},
+        {"server", "/srv/skue/", "\\\\S\\X", "/srv/skue/"}, // only "Server" exactly means server access
+        {"Server", "/srv/skue/", "\\\\S\\X", "\\\\S\\X\\"},  // a backslash path gets a backslash
+        {"Server", "/srv/skue/", "", ""},
+    };
+    for (const auto& c : cases) {
+        Settings().ConnectionMethod = QString::fromUtf8(c.method);
+        Settings().DatabasePath1 = QString::fromUtf8(c.path1);
+        Settings().DatabasePath2 = QString::fromUtf8(c.path2);
+        ApplyDataFolderRule();
+        EXPECT_EQ(Folders().DataFolder, QString::fromUtf8(c.expected)) << c.method << " " << c.path1;
+    }
+}
+
+TEST_F(SettingsTest, WrittenSettingsReadBack)
+{
+    ProgramSettings& s = Settings();
+    s.StoreCredentials = true;
+    s.Username = QStringLiteral("udstiller");
+    s.Password = QStringLiteral("hemmelig æøå");
+    s.ConnectionMethod = QStringLiteral("Server");
+    s.Server = QStringLiteral("skueserver");
+    s.Protocol = QStringLiteral("TCP");
+    s.DatabasePath1 = QStringLiteral("/srv/skue");
+    s.DatabasePath2 = QStringLiteral("/mnt/skue");
+    WriteProgramSettings();
+    EXPECT_EQ(s.DatabasePath1, QStringLiteral("/srv/skue/")); // writing adds the separator to the settings
+    EXPECT_EQ(Folders().DataFolder, QStringLiteral("/mnt/skue/"));
+
+    // The password is never in the clear, and the file is its owner's alone.
+    const QString stored = iniValue(QStringLiteral("Stambog"), QStringLiteral("Password"));
+    EXPECT_TRUE(Gobelinox::Secrets::isProtectedForm(stored));
+    EXPECT_FALSE(stored.contains(QStringLiteral("hemmelig")));
+    EXPECT_FALSE(QFile::permissions(Folders().ProgramSettingsFile) & QFileDevice::ReadOther);
+    EXPECT_EQ(iniValue(QStringLiteral("Indstillinger"), QStringLiteral("DatabasePassword")),
+              QStringLiteral("<absent>"));
+
+    ResetToDefaults();
+    ReadProgramSettings();
+    EXPECT_EQ(s.Username, QStringLiteral("udstiller"));
+    EXPECT_EQ(s.Password, QStringLiteral("hemmelig æøå"));
+    EXPECT_EQ(s.ConnectionMethod, QStringLiteral("Server"));
+    EXPECT_EQ(s.Server, QStringLiteral("skueserver"));
+    EXPECT_EQ(s.DatabasePath1, QStringLiteral("/srv/skue/"));
+    EXPECT_EQ(Folders().DataFolder, QStringLiteral("/mnt/skue/"));
+}
+
+TEST_F(SettingsTest, NotStoringCredentialsEmptiesTheKeysButKeepsTheValues)
+{
+    Settings().StoreCredentials = true;
+    Settings().Username = QStringLiteral("u");
+    Settings().Password = QStringLiteral("p");
+    WriteProgramSettings();
+    Settings().StoreCredentials = false;
+    WriteProgramSettings();
+    EXPECT_EQ(iniValue(QStringLiteral("Stambog"), QStringLiteral("Username")), QString());
+    EXPECT_EQ(iniValue(QStringLiteral("Stambog"), QStringLiteral("Password")), QString());
+    EXPECT_EQ(Settings().Username, QStringLiteral("u"));
+    EXPECT_EQ(Settings().Password, QStringLiteral("p"));
+}
+
+TEST_F(SettingsTest, LegacyPasswordIsReadAndReplacedAtTheNextWrite)
+{
+    {
+        IniFile ini(Folders().ProgramSettingsFile);
+        ini.writeString(QStringLiteral("Stambog"), QStringLiteral("Username"), QStringLiteral("gammel"));
+        ini.writeString(QStringLiteral("Stambog"), QStringLiteral("Password"), QStringLiteral("006B006F00640065"));
+    }
+    ReadProgramSettings();
+    EXPECT_EQ(Settings().Password, QStringLiteral("kode"));
+    Settings().StoreCredentials = true;
+    WriteProgramSettings();
+    EXPECT_TRUE(Gobelinox::Secrets::isProtectedForm(iniValue(QStringLiteral("Stambog"), QStringLiteral("Password"))));
+}
+
+TEST_F(SettingsTest, AProtectedPasswordWithoutItsKeyGivesAnEmptyPassword)
+{
+    Settings().StoreCredentials = true;
+    Settings().Password = QStringLiteral("p");
+    WriteProgramSettings();
+    QFile::remove(Gobelinox::Secrets::secretKeyFile());
+    Settings().Password = QStringLiteral("stale");
+    ReadProgramSettings();
+    EXPECT_EQ(Settings().Password, QString());
+}
+
+TEST_F(SettingsTest, LastDatabaseRoundTrips)
+{
+    EXPECT_EQ(ReadLastDatabase(), QString());
+    WriteLastDatabase(QStringLiteral("Skue Ærø 2024"));
+    EXPECT_EQ(ReadLastDatabase(), QStringLiteral("Skue Ærø 2024"));
+    QFile f(Folders().LastDatabaseFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Skue \xC6r\xF8 2024\r\n"));
+}
+
+TEST(DefaultsText, NumbersAndLineBreaks)
+{
+    using namespace Gobelinox::Defaults;
+    EXPECT_EQ(numberToText(95.0), QStringLiteral("95.00"));
+    EXPECT_EQ(numberToText(std::nullopt), QString());
+    EXPECT_EQ(textToNumber(QStringLiteral("95.00")), 95.0);
+    EXPECT_EQ(textToNumber(QString()), std::nullopt); // an empty minimum stays empty, not 0
+    EXPECT_EQ(encodeLineBreaks(QStringLiteral("a\r\nb\nc")), QStringLiteral("a<crlf>b<crlf>c"));
+    const QString decoded = decodeLineBreaks(QStringLiteral("1,0 er han<crlf>0,1 er hun<crlf>slut"));
+    EXPECT_EQ(decoded.split(QStringLiteral("\r\n")).size(), 3);
+}
