@@ -1,0 +1,119 @@
+#include "app/frmMain.h"
+#include "common/Dialogs.h"
+#include "common/uGlobal.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Gobelinox;
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        DialogSeam::enable();
+        uGlobal::ResetToDefaults();
+    }
+    void cleanup() { DialogSeam::disable(); }
+
+    void stateWithoutADatabase()
+    {
+        uGlobal::Settings().Username = QStringLiteral("bruger"); // a user name alone shows nothing
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vizav Rodor uverove"));
+        QVERIFY(form.windowState() & Qt::WindowMaximized);
+        for (QPushButton* b : {form.btnUdstil, form.btnDeltager, form.btnUdskrifter, form.btnPoint, form.btnPokal,
+                               form.btnPraemie})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        for (QAction* a : {form.miSkue, form.miDeltagere, form.miPokal, form.miPoint, form.miPraemie,
+                           form.miUdskrifter, form.miRacerogvarianter, form.miMedlemmer})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(form.miDBSkift->isEnabled());
+        QVERIFY(form.miClose->isEnabled());
+        QVERIFY(form.btnSynchronize->isHidden());
+
+        // The first show runs the database flow once; it leaves the window without a database.
+        QTRY_VERIFY(!form.FirstStart);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vizav Rodor uverove"));
+    }
+
+    void captionsAndMenus()
+    {
+        TMainForm form;
+        QCOMPARE(form.btnUdstil->text(), QStringLiteral("&Skues\noplysninger"));
+        QCOMPARE(form.btnDeltager->text(), QStringLiteral("&Deltager\noplysninger"));
+        QCOMPARE(form.btnPoint->text(), QStringLiteral("&Point\nindtastning"));
+        QCOMPARE(form.btnPokal->text(), QStringLiteral("Po&kal\nindtastning"));
+        QCOMPARE(form.btnPraemie->text(), QStringLiteral("Præ&mie\nberegning"));
+        QCOMPARE(form.btnUdskrifter->text(), QStringLiteral("Udskri&fter"));
+        QCOMPARE(form.btnSynchronize->text(), QStringLiteral("Udveksling"));
+        QCOMPARE(form.lbForening->text(), QStringLiteral("Rodor uverove - Havreholm"));
+
+        const QStringList expected = {
+            "0&1. Synkroniser racedatabase",
+            "0&2. Opret skue i Tilmeldingssystem",
+            "0&3. (1) Hent udstillere og tilmeldinger fra Tilmeldingssystem",
+            "0&4. (2) Opsæt skue og opret i stambog",
+            "0&5. Tildel Katalognumre",
+            "0&6. (2.A) Overfør tilmeldinger til Stambogsprogram",
+            "0&7. (3) Udsend e-mail til deltagerne",
+            "0&8. (4) Hent anmeldelser fra Stambogssystem",
+            "0&9. Indtast point",
+            "10. &Beregn præmier",
+            "11. (5) &Upload point til Stambogssystem",
+        };
+        QStringList captions;
+        for (QAction* a : form.pmUdveksling->actions())
+            captions << a->text();
+        QCOMPARE(captions, expected);
+
+        // Without a database every exchange entry stays disabled, whatever the mouse does.
+        form.btnSynchronizeMouseEnter();
+        for (QAction* a : form.exchangeEntries())
+            QVERIFY(!a->isEnabled());
+        QCOMPARE(form.btnSynchronize->text(), QStringLiteral("Step=0 / id=0"));
+    }
+
+    void closeAsksFirst()
+    {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        DialogSeam::takeShown();
+
+        DialogSeam::pushAnswer(Dialogs::mrNo);
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        QVERIFY(form.close());
+
+        const auto shown = DialogSeam::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, QStringLiteral("Ønsker du at lukke at afslutte programmet ?"));
+        QCOMPARE(shown[0].kind, int(Dialogs::dkConfirmation));
+    }
+
+    void onlyWebAndMailAddressesAreOpened()
+    {
+        uGlobal::Settings().AssociationWebAddress = QStringLiteral("file:///etc/passwd");
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        DialogSeam::takeShown();
+        QTest::mouseClick(form.lbForening, Qt::LeftButton);
+        const QStringList texts = DialogSeam::takeTexts();
+        QCOMPARE(texts, QStringList{QStringLiteral("Adressen \"file:///etc/passwd\" kan ikke åbnes.")});
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
