@@ -5,6 +5,7 @@
 #include "common/uGlobal.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char* argv[])
 {
@@ -21,6 +22,9 @@ int main(int argc, char* argv[])
     }
 
     TMainForm mainForm;
+    // Without a window manager (Xvfb) maximising does nothing; the window then fills the screen by itself.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
     return QApplication::exec();
 }
