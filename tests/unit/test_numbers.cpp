@@ -1,9 +1,12 @@
+#include "BuildInfo.h"
+#include "common/FileVersion.h"
 #include "common/Float.h"
 #include "common/HexText.h"
 #include "common/Integer.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <cmath>
 #include <limits>
 
@@ -113,4 +116,17 @@ TEST(HexText, FourDigitsPerUtf16Unit)
     EXPECT_EQ(DecodeHexText(QStringLiteral("004100E620AC")), QStringLiteral("Aæ€"));
     const QString emoji = QString::fromUtf8("kode\xF0\x9F\x90\x87");
     EXPECT_EQ(DecodeHexText(EncodeHexText(emoji)), emoji);
+}
+
+
+TEST(FileVersion, VersionAndReleaseDateFromTheBuild)
+{
+    using Gobelinox::IOUtils::GetFileVersionString;
+    EXPECT_EQ(GetFileVersionString(3), QStringLiteral(SKUE_VERSION));
+    const QDate released = QDate::fromString(GetFileVersionString(10), QStringLiteral("dd-MM-yyyy"));
+    EXPECT_TRUE(released.isValid());
+    EXPECT_EQ(released, QDate::fromString(QStringLiteral(SKUE_RELEASE_DATE), Qt::ISODate));
+    EXPECT_EQ(GetFileVersionString(1), QStringLiteral("Gobelinox"));
+    EXPECT_EQ(GetFileVersionString(0), QString());
+    EXPECT_EQ(GetFileVersionString(11), QString());
 }
