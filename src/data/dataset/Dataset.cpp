@@ -1,0 +1,906 @@
+#include "data/dataset/Dataset.h"
+
+#include "common/Errors.h"
+#include "common/Float.h"
+#include "data/Latin1.h"
+
+#include <QRegularExpression>
+
+namespace Gobelinox::Data {
+namespace {
+
+// Danish alphabetical order: æ, ø and å after z; case decides only between otherwise equal texts.
+int danishRank(QChar c)
+{
+    const QChar l = c.toLower();
+    switch (l.unicode()) {
+    case u'æ':
+    case u'ä': return 0x7B;
+    case u'ø':
+    case u'ö': return 0x7C;
+    case u'å': return 0x7D;
+    default: return l.unicode() < 0x7B ? l.unicode() : l.unicode() + 0x100;
+    }
+}
+
+int compareDanish(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int ra = danishRank(a[i]);
+        const int rb = danishRank(b[i]);
+        if (ra != rb)
+            return ra < rb ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+bool isTextType(FieldType t) { return t == FieldType::String || t == FieldType::Memo || t == FieldType::Boolean; }
+
+QString formatHashPointZero(double value)
+{
+    // "#.0": one decimal, no leading zero before the comma.
+    QString s = SysUtils::FormatFloatFixed(0, 1, value).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (s.startsWith(QLatin1String("0,")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0,")))
+        s.remove(1, 1);
+    return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------- Field
+
+const FieldDef& Field::def() const { return m_dataset->fieldDef(m_index); }
+QVariant Field::value() const { return m_dataset->currentValue(m_index); }
+bool Field::isNull() const { return !value().isValid(); }
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (def().type == FieldType::Currency && v.isValid())
+        return SysUtils::FormatFloatFixed(0, 2, double(v.toLongLong()) / 100.0);
+    return v.isValid() ? v.toString() : QString();
+}
+qint32 Field::asInteger() const { return value().toInt(); }
+qint64 Field::asLargeInt() const { return value().toLongLong(); }
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    return def().type == FieldType::Currency ? double(v.toLongLong()) / 100.0 : v.toDouble();
+}
+bool Field::asBoolean() const { return flagIsTrue(value()); }
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    return def().type == FieldType::DateTime ? v.toDateTime().date() : v.toDate();
+}
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    return def().type == FieldType::DateTime ? v.toDateTime().time() : v.toTime();
+}
+qint64 Field::asCents() const { return value().toLongLong(); }
+
+QString Field::displayText() const { return Dataset::formatDisplay(def(), value()); }
+
+QString Field::editText() const
+{
+    const FieldDef& d = def();
+    const QVariant v = value();
+    if (!v.isValid())
+        return QString();
+    switch (d.type) {
+    case FieldType::Float: return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    case FieldType::Currency: return SysUtils::FormatFloatFixed(0, 2, double(v.toLongLong()) / 100.0)
+                                  .replace(QLatin1Char('.'), QLatin1Char(','));
+    default: return displayText();
+    }
+}
+
+void Field::setValue(const QVariant& value) { m_dataset->setCurrentValue(m_index, value); }
+void Field::setBoolean(bool value) { setValue(flagValue(value)); }
+
+void Field::setText(const QString& text)
+{
+    const FieldDef& d = def();
+    if (d.setText) {
+        d.setText(*m_dataset, text);
+        return;
+    }
+    const QString t = text.trimmed();
+    if (t.isEmpty() && d.type != FieldType::String && d.type != FieldType::Memo) {
+        clear();
+        return;
+    }
+    const auto refuse = [&](const QString& what) {
+        throw Error(QStringLiteral("\"%1\" er ikke %2 (%3).").arg(text, what, d.displayLabel()));
+    };
+    switch (d.type) {
+    case FieldType::String:
+    case FieldType::Memo: setValue(text.isEmpty() ? QVariant() : QVariant(text)); return;
+    case FieldType::Boolean: {
+        const QString l = t.toLower();
+        if (l == QLatin1String("t") || l == QLatin1String("y") || l == QLatin1String("ja") ||
+            l == QLatin1String("true") || l == QLatin1String("1"))
+            setBoolean(true);
+        else if (l == QLatin1String("f") || l == QLatin1String("n") || l == QLatin1String("nej") ||
+                 l == QLatin1String("false") || l == QLatin1String("0"))
+            setBoolean(false);
+        else
+            refuse(QStringLiteral("en gyldig ja/nej-værdi"));
+        return;
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt: {
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        const bool fits = d.type == FieldType::SmallInt  ? (n >= -32768 && n <= 32767)
+                          : d.type == FieldType::Integer ? (n >= INT_MIN && n <= INT_MAX)
+                                                         : true;
+        if (!ok || !fits)
+            refuse(QStringLiteral("et gyldigt heltal"));
+        setValue(d.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n)));
+        return;
+    }
+    case FieldType::Float:
+    case FieldType::Currency: {
+        static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]{1,3}(\\.[0-9]{3})+|[0-9]+)(,[0-9]*)?$|"
+                                                              "^[+-]?[0-9]*\\.[0-9]+$"));
+        if (!number.match(t).hasMatch())
+            refuse(QStringLiteral("et gyldigt tal"));
+        // Danish notation; a lone point with decimals behind it is read as a decimal point.
+        const double x = t.contains(QLatin1Char(',')) || t.count(QLatin1Char('.')) > 1 ||
+                                 (t.contains(QLatin1Char('.')) && t.section(QLatin1Char('.'), 1).size() == 3 &&
+                                  t.section(QLatin1Char('.'), 0, 0).size() <= 3 && d.type == FieldType::Currency)
+                             ? SysUtils::ParseDanishFloat(t)
+                             : SysUtils::ParseFloatText(t);
+        if (d.type == FieldType::Currency)
+            setValue(qlonglong(std::llround(x * 100.0)));
+        else
+            setValue(x);
+        return;
+    }
+    case FieldType::Date: {
+        QDate date;
+        for (const char* format : {"d-M-yyyy", "d/M/yyyy", "d.M.yyyy", "yyyy-MM-dd", "d-M-yy", "ddMMyyyy"}) {
+            date = QDate::fromString(t, QLatin1String(format));
+            if (date.isValid())
+                break;
+        }
+        if (date.isValid() && date.year() < 100)
+            date = date.addYears(date.year() < 50 ? 2000 : 1900);
+        if (!date.isValid())
+            refuse(QStringLiteral("en gyldig dato"));
+        setValue(date);
+        return;
+    }
+    case FieldType::Time: {
+        QTime time = QTime::fromString(t, QStringLiteral("H:mm"));
+        if (!time.isValid())
+            time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(t, QStringLiteral("H.mm"));
+        if (!time.isValid())
+            refuse(QStringLiteral("et gyldigt klokkeslæt"));
+        setValue(time);
+        return;
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = QDateTime::fromString(t, QStringLiteral("d-M-yyyy H:mm:ss"));
+        if (!dt.isValid())
+            refuse(QStringLiteral("et gyldigt tidspunkt"));
+        setValue(dt);
+        return;
+    }
+    }
+}
+
+// -------------------------------------------------------------------------------------------------- Dataset
+
+Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
+
+Dataset::~Dataset() = default;
+
+void Dataset::setFields(const QVector<FieldDef>& stored)
+{
+    m_fields = stored;
+    attachStore(std::make_shared<RecordStore>(stored));
+    m_cloneSource = nullptr;
+}
+
+void Dataset::cloneCursor(Dataset* source)
+{
+    // The clone starts from the source's stored fields with their labels; derived fields are its own.
+    m_fields = source->store()->fields();
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fields[i] = source->fieldDef(i);
+    m_cloneSource = source;
+    attachStore(source->sharedStore());
+    clearMaster();
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    m_state = source->active() ? DatasetState::Browse : DatasetState::Inactive;
+    rebuildView();
+}
+
+void Dataset::attachStore(std::shared_ptr<RecordStore> store)
+{
+    for (const auto& c : std::as_const(m_storeConnections))
+        disconnect(c);
+    m_storeConnections.clear();
+    m_store = std::move(store);
+    RecordStore* s = m_store.get();
+    m_storeConnections << connect(s, &RecordStore::recordInserted, this, &Dataset::onRecordInserted)
+                       << connect(s, &RecordStore::recordChanged, this, &Dataset::onRecordChanged)
+                       << connect(s, &RecordStore::recordRemoved, this, &Dataset::onRecordRemoved)
+                       << connect(s, &RecordStore::reset, this, &Dataset::rebuildView);
+}
+
+void Dataset::addDerivedField(const FieldDef& field) { m_fields.push_back(field); }
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    const int stored = m_store ? m_store->fieldIndex(name) : -1;
+    if (stored >= 0)
+        return stored;
+    for (int i = m_store ? int(m_store->fields().size()) : 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+Field Dataset::field(const QString& name)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw Error(QStringLiteral("%1: Feltet '%2' findes ikke").arg(objectName(), name));
+    return Field(this, index);
+}
+
+void Dataset::setFieldLabel(const QString& name, const QString& label) { field(name); m_fields[fieldIndex(name)].label = label; }
+void Dataset::setFieldVisible(const QString& name, bool visible) { field(name); m_fields[fieldIndex(name)].visible = visible; }
+
+void Dataset::open()
+{
+    if (active())
+        return;
+    m_state = DatasetState::Browse;
+    rebuildView();
+    emit stateChanged();
+}
+
+void Dataset::close()
+{
+    if (!active())
+        return;
+    m_state = DatasetState::Inactive;
+    m_buffer.clear();
+    m_editRecord.reset();
+    m_view.clear();
+    m_recNo = -1;
+    m_eof = m_bof = true;
+    if (m_disableCount == 0)
+        emit modelReset();
+    emit stateChanged();
+}
+
+void Dataset::loadRecords(std::vector<RecordPtr> records) { m_store->load(std::move(records)); }
+
+// ------------------------------------------------------------------------------------------------ the view
+
+bool Dataset::accepts(const Record& record) const
+{
+    if (m_master) {
+        const RecordPtr masterRow = m_master->currentRecord();
+        if (!masterRow)
+            return false;
+        for (int i = 0; i < m_detailFields.size(); ++i) {
+            const QVariant& mine = record.values.value(m_detailFields[i]);
+            const QVariant theirs = m_master->valueOf(*masterRow, m_masterFields[i]);
+            if (!mine.isValid() || mine.toString() != theirs.toString())
+                return false;
+        }
+    }
+    for (int i = 0; i < m_rangeStart.size() && i < m_orderIndexes.size(); ++i) {
+        const int f = m_orderIndexes[i];
+        const FieldType t = m_fields[f].type;
+        const QVariant v = valueOf(record, f);
+        if (compareValues(t, v, m_rangeStart[i]) < 0 || compareValues(t, v, m_rangeEnd.value(i)) > 0)
+            return false;
+    }
+    return !m_filter || m_filter(*this, record);
+}
+
+bool Dataset::lessThan(const RecordPtr& a, const RecordPtr& b) const
+{
+    for (const int f : m_orderIndexes) {
+        const int c = compareValues(m_fields[f].type, valueOf(*a, f), valueOf(*b, f));
+        if (c != 0)
+            return c < 0;
+    }
+    return false;
+}
+
+int Dataset::insertPosition(const RecordPtr& record) const
+{
+    if (m_orderIndexes.isEmpty())
+        return int(m_view.size()); // as read: new rows come last
+    const auto it = std::upper_bound(m_view.begin(), m_view.end(), record,
+                                     [this](const RecordPtr& a, const RecordPtr& b) { return lessThan(a, b); });
+    return int(it - m_view.begin());
+}
+
+void Dataset::rebuildView()
+{
+    const RecordPtr keep = currentRecord();
+    m_view.clear();
+    if (active() && m_store) {
+        m_view.reserve(m_store->records().size());
+        for (const RecordPtr& r : m_store->records()) {
+            if (accepts(*r))
+                m_view.push_back(r);
+        }
+        if (!m_orderIndexes.isEmpty()) {
+            std::stable_sort(m_view.begin(), m_view.end(),
+                             [this](const RecordPtr& a, const RecordPtr& b) { return lessThan(a, b); });
+        }
+    }
+    if (m_disableCount == 0)
+        emit modelReset();
+    const int row = keep ? rowOf(keep) : -1;
+    setCurrent(row >= 0 ? row : (m_view.empty() ? -1 : 0));
+}
+
+int Dataset::rowOf(const RecordPtr& record) const
+{
+    const auto it = std::find(m_view.begin(), m_view.end(), record);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
+void Dataset::onRecordInserted(const RecordPtr& record)
+{
+    if (!active() || !accepts(*record))
+        return;
+    const int pos = insertPosition(record);
+    m_view.insert(m_view.begin() + pos, record);
+    if (m_disableCount == 0)
+        emit rowInserted(pos);
+    if (m_recNo >= pos)
+        ++m_recNo;
+    else if (m_recNo < 0)
+        setCurrent(pos);
+}
+
+void Dataset::onRecordChanged(const RecordPtr& record)
+{
+    if (!active())
+        return;
+    const int old = rowOf(record);
+    const bool keep = accepts(*record);
+    if (old < 0) {
+        if (keep)
+            onRecordInserted(record);
+        return;
+    }
+    const bool wasCurrent = old == m_recNo;
+    m_view.erase(m_view.begin() + old);
+    if (!keep) {
+        if (m_disableCount == 0)
+            emit rowRemoved(old);
+        if (m_recNo > old || m_recNo >= int(m_view.size()))
+            --m_recNo;
+        if (wasCurrent)
+            setCurrent(std::min(old, int(m_view.size()) - 1));
+        return;
+    }
+    const int pos = insertPosition(record);
+    m_view.insert(m_view.begin() + pos, record);
+    if (pos == old) {
+        if (m_disableCount == 0)
+            emit rowChanged(pos);
+        return;
+    }
+    if (m_disableCount == 0) {
+        emit rowRemoved(old);
+        emit rowInserted(pos);
+    }
+    if (wasCurrent) {
+        setCurrent(pos);
+    } else {
+        // Another row moved past the current one.
+        if (old < m_recNo && pos >= m_recNo)
+            --m_recNo;
+        else if (old > m_recNo && pos <= m_recNo)
+            ++m_recNo;
+    }
+}
+
+void Dataset::onRecordRemoved(const RecordPtr& record)
+{
+    if (!active())
+        return;
+    const int old = rowOf(record);
+    if (old < 0)
+        return;
+    const bool wasCurrent = old == m_recNo;
+    m_view.erase(m_view.begin() + old);
+    if (m_disableCount == 0)
+        emit rowRemoved(old);
+    if (m_recNo > old)
+        --m_recNo;
+    if (wasCurrent) {
+        m_recNo = -1;
+        setCurrent(std::min(old, int(m_view.size()) - 1));
+    }
+}
+
+void Dataset::onMasterMoved()
+{
+    if (active() && !editing())
+        rebuildView();
+}
+
+// ------------------------------------------------------------------------------------------------ cursor
+
+void Dataset::setCurrent(int row, bool notify)
+{
+    const int count = int(m_view.size());
+    row = count == 0 ? -1 : std::clamp(row, 0, count - 1);
+    const bool moved = row != m_recNo;
+    m_recNo = row;
+    if (!notify || !moved)
+        return;
+    if (m_disableCount == 0)
+        emit currentChanged(row);
+    if (afterScroll && m_disableCount == 0)
+        afterScroll(*this);
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (editing())
+        post();
+}
+
+void Dataset::first()
+{
+    checkBrowseMode();
+    setCurrent(0);
+    m_bof = true;
+    m_eof = m_view.empty();
+}
+
+void Dataset::last()
+{
+    checkBrowseMode();
+    setCurrent(int(m_view.size()) - 1);
+    m_eof = true;
+    m_bof = m_view.empty();
+}
+
+void Dataset::next()
+{
+    checkBrowseMode();
+    if (m_recNo + 1 >= int(m_view.size())) {
+        m_eof = true;
+        return;
+    }
+    setCurrent(m_recNo + 1);
+    m_bof = m_eof = false;
+}
+
+void Dataset::prior()
+{
+    checkBrowseMode();
+    if (m_recNo <= 0) {
+        m_bof = true;
+        return;
+    }
+    setCurrent(m_recNo - 1);
+    m_bof = m_eof = false;
+}
+
+void Dataset::moveTo(int row)
+{
+    checkBrowseMode();
+    setCurrent(row);
+    m_bof = m_eof = m_view.empty();
+}
+
+RecordPtr Dataset::currentRecord() const
+{
+    if (m_recNo < 0 || m_recNo >= int(m_view.size()))
+        return nullptr;
+    return m_view[size_t(m_recNo)];
+}
+
+QVariant Dataset::valueOf(const Record& record, int field) const
+{
+    const FieldDef& d = m_fields[field];
+    if (d.compute)
+        return d.compute(record.values);
+    return record.values.value(field);
+}
+
+QVariant Dataset::value(int row, int field) const
+{
+    if (editing() && row == m_recNo && m_state == DatasetState::Edit) {
+        const FieldDef& d = m_fields[field];
+        return d.compute ? d.compute(m_buffer) : m_buffer.value(field);
+    }
+    return valueOf(*m_view.at(size_t(row)), field);
+}
+
+QVariant Dataset::currentValue(int field) const
+{
+    if (editing()) {
+        const FieldDef& d = m_fields[field];
+        return d.compute ? d.compute(m_buffer) : m_buffer.value(field);
+    }
+    const RecordPtr r = currentRecord();
+    return r ? valueOf(*r, field) : QVariant();
+}
+
+QString Dataset::formatDisplay(const FieldDef& d, const QVariant& v)
+{
+    if (d.getText)
+        return d.getText(v);
+    if (!v.isValid())
+        return QString();
+    switch (d.type) {
+    case FieldType::Float:
+        if (d.displayFormat == QLatin1String("#.0"))
+            return formatHashPointZero(v.toDouble());
+        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    case FieldType::Currency: return SysUtils::FormatDanishFloat(0, 2, double(v.toLongLong()) / 100.0);
+    case FieldType::Date: return v.toDate().toString(QStringLiteral("dd-MM-yyyy"));
+    case FieldType::Time:
+        return v.toTime().toString(d.displayFormat == QLatin1String("hh:nn") ? QStringLiteral("HH:mm")
+                                                                            : QStringLiteral("HH:mm:ss"));
+    case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+    default: return v.toString();
+    }
+}
+
+QString Dataset::displayText(int row, int field) const
+{
+    return formatDisplay(m_fields[field], value(row, field));
+}
+
+// ----------------------------------------------------------------------------------------------- editing
+
+void Dataset::edit()
+{
+    if (!active())
+        throw Error(QStringLiteral("%1: Datasættet er ikke åbent").arg(objectName()));
+    if (editing())
+        return;
+    const RecordPtr r = currentRecord();
+    if (!r)
+        throw Error(QStringLiteral("%1: Der er ingen post at rette").arg(objectName()));
+    if (beforeEdit)
+        beforeEdit(*this);
+    m_editRecord = r;
+    m_buffer = r->values;
+    m_state = DatasetState::Edit;
+    emit stateChanged();
+}
+
+void Dataset::append()
+{
+    if (!active())
+        throw Error(QStringLiteral("%1: Datasættet er ikke åbent").arg(objectName()));
+    checkBrowseMode();
+    if (beforeInsert)
+        beforeInsert(*this);
+    m_editRecord.reset();
+    m_buffer = QVector<QVariant>(m_store->fields().size());
+    // Values of the master link, so that a new detail row belongs to the current master row.
+    if (m_master) {
+        if (const RecordPtr masterRow = m_master->currentRecord()) {
+            for (int i = 0; i < m_detailFields.size(); ++i)
+                m_buffer[m_detailFields[i]] = m_master->valueOf(*masterRow, m_masterFields[i]);
+        }
+    }
+    m_state = DatasetState::Insert;
+    emit stateChanged();
+    if (onNewRecord) {
+        try {
+            onNewRecord(*this);
+        } catch (...) {
+            cancel();
+            throw;
+        }
+    }
+}
+
+void Dataset::setCurrentValue(int field, const QVariant& value)
+{
+    if (!editing())
+        throw Error(QStringLiteral("%1: Datasættet er ikke i redigeringstilstand").arg(objectName()));
+    const FieldDef& d = m_fields[field];
+    if (d.compute)
+        throw Error(QStringLiteral("%1: Feltet '%2' kan ikke ændres").arg(objectName(), d.name));
+    QVariant v = value;
+    if (d.type == FieldType::String && v.isValid()) {
+        QString s = v.toString();
+        if (d.size > 0 && s.size() > d.size)
+            s.truncate(d.size);
+        v = s;
+    }
+    m_buffer[field] = v;
+    if (m_state == DatasetState::Edit && m_disableCount == 0)
+        emit rowChanged(m_recNo);
+}
+
+void Dataset::validateBuffer() const
+{
+    for (int i = 0; i < m_store->fields().size(); ++i) {
+        const FieldDef& d = m_fields[i];
+        const QVariant& v = m_buffer[i];
+        const bool empty = !v.isValid() || (isTextType(d.type) && v.toString().isEmpty());
+        if (d.required && empty)
+            throw Error(QStringLiteral("Feltet '%1' skal udfyldes.").arg(d.displayLabel()));
+        // Refused before anything is written: the databases hold ISO8859_1 text only.
+        if (isTextType(d.type) && !empty)
+            Fb::Latin1::encode(v.toString(), d.displayLabel());
+    }
+}
+
+void Dataset::post()
+{
+    if (!editing())
+        return;
+    if (beforePost)
+        beforePost(*this); // a refused check throws and the edit stays open
+    validateBuffer();
+    const QVector<QVariant> values = m_buffer;
+    const bool inserting = m_state == DatasetState::Insert;
+    const RecordPtr record = inserting ? std::make_shared<Record>() : m_editRecord;
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    m_editRecord.reset();
+    if (inserting) {
+        record->values = values;
+        m_store->insert(record);
+    } else {
+        m_store->update(record, values);
+    }
+    const int row = rowOf(record);
+    if (row >= 0)
+        setCurrent(row);
+    emit stateChanged();
+    if (afterPost)
+        afterPost(*this);
+}
+
+void Dataset::cancel()
+{
+    if (!editing())
+        return;
+    const bool wasEdit = m_state == DatasetState::Edit;
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    m_editRecord.reset();
+    if (wasEdit && m_recNo >= 0 && m_disableCount == 0)
+        emit rowChanged(m_recNo);
+    emit stateChanged();
+}
+
+void Dataset::deleteRecord()
+{
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    const RecordPtr r = currentRecord();
+    if (!r)
+        throw Error(QStringLiteral("%1: Der er ingen post at slette").arg(objectName()));
+    if (beforeDelete)
+        beforeDelete(*this); // a question answered no throws
+    if (m_state == DatasetState::Edit)
+        cancel();
+    // The cascade of a rule may have moved the cursor; the row asked about is the one that goes.
+    m_store->remove(r);
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+// ------------------------------------------------------------------------------ orders, ranges, filters
+
+void Dataset::addIndex(const QString& indexName, const QStringList& fields) { m_indexes.insert(indexName, fields); }
+
+void Dataset::setIndexName(const QString& indexName)
+{
+    setOrder(indexName.isEmpty() ? QStringList() : m_indexes.value(indexName));
+}
+
+void Dataset::setOrder(const QStringList& fields)
+{
+    QVector<int> indexes;
+    for (const QString& f : fields) {
+        const int i = fieldIndex(f);
+        if (i < 0)
+            throw Error(QStringLiteral("%1: Feltet '%2' findes ikke").arg(objectName(), f));
+        indexes << i;
+    }
+    m_orderFields = fields;
+    m_orderIndexes = indexes;
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    rebuildView();
+}
+
+void Dataset::setRange(const QVariantList& start, const QVariantList& end)
+{
+    m_rangeStart = start;
+    m_rangeEnd = end;
+    rebuildView();
+}
+
+void Dataset::cancelRange()
+{
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    rebuildView();
+}
+
+void Dataset::setFilter(Filter filter)
+{
+    m_filter = std::move(filter);
+    rebuildView();
+}
+
+void Dataset::setFilterText(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*\\(?\\s*(\\w+)\\s*(=|<>)\\s*'([^']*)'\\s*\\)?\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        throw Error(QStringLiteral("%1: Filteret \"%2\" forstås ikke").arg(objectName(), text));
+    const int f = fieldIndex(m.captured(1));
+    if (f < 0)
+        throw Error(QStringLiteral("%1: Feltet '%2' findes ikke").arg(objectName(), m.captured(1)));
+    const bool equal = m.captured(2) == QLatin1String("=");
+    const QString wanted = m.captured(3);
+    setFilter([f, equal, wanted](const Dataset& ds, const Record& r) {
+        const QVariant v = ds.valueOf(r, f);
+        const QString s = v.isValid() ? v.toString() : QString();
+        return (s == wanted) == equal;
+    });
+}
+
+void Dataset::clearFilter() { setFilter({}); }
+
+void Dataset::setMaster(Dataset* master, const QStringList& masterFields, const QStringList& detailFields)
+{
+    clearMaster();
+    m_master = master;
+    for (const QString& f : masterFields)
+        m_masterFields << master->fieldIndex(f);
+    for (const QString& f : detailFields)
+        m_detailFields << fieldIndex(f);
+    m_masterConnections << connect(master, &Dataset::currentChanged, this, &Dataset::onMasterMoved)
+                        << connect(master, &Dataset::modelReset, this, &Dataset::onMasterMoved)
+                        << connect(master, &Dataset::rowChanged, this, [this](int row) {
+                               if (row == m_master->recNo())
+                                   onMasterMoved();
+                           });
+    rebuildView();
+}
+
+void Dataset::clearMaster()
+{
+    for (const auto& c : std::as_const(m_masterConnections))
+        disconnect(c);
+    m_masterConnections.clear();
+    const bool had = m_master != nullptr;
+    m_master = nullptr;
+    m_masterFields.clear();
+    m_detailFields.clear();
+    if (had)
+        rebuildView();
+}
+
+// ------------------------------------------------------------------------------------------------ finding
+
+bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive)
+{
+    checkBrowseMode();
+    QVector<int> indexes;
+    for (const QString& f : fields)
+        indexes << fieldIndex(f);
+    for (int row = 0; row < int(m_view.size()); ++row) {
+        bool match = true;
+        for (int i = 0; i < indexes.size() && match; ++i) {
+            const QVariant v = valueOf(*m_view[size_t(row)], indexes[i]);
+            const QVariant& w = values.value(i);
+            if (!v.isValid() || !w.isValid())
+                match = !v.isValid() && !w.isValid();
+            else if (isTextType(m_fields[indexes[i]].type))
+                match = v.toString().compare(w.toString(), caseInsensitive ? Qt::CaseInsensitive
+                                                                           : Qt::CaseSensitive) == 0;
+            else
+                match = compareValues(m_fields[indexes[i]].type, v, w) == 0;
+        }
+        if (match) {
+            setCurrent(row);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Dataset::findKey(const QVariantList& values)
+{
+    checkBrowseMode();
+    const int n = std::min(int(values.size()), int(m_orderIndexes.size()));
+    const auto cmp = [&](const RecordPtr& r) {
+        for (int i = 0; i < n; ++i) {
+            const int f = m_orderIndexes[i];
+            const int c = compareValues(m_fields[f].type, valueOf(*r, f), values[i]);
+            if (c != 0)
+                return c;
+        }
+        return 0;
+    };
+    const auto it = std::lower_bound(m_view.begin(), m_view.end(), 0,
+                                     [&](const RecordPtr& r, int) { return cmp(r) < 0; });
+    if (it == m_view.end() || cmp(*it) != 0)
+        return false;
+    setCurrent(int(it - m_view.begin()));
+    m_bof = m_eof = false;
+    return true;
+}
+
+RecordPtr Dataset::lookup(const QString& field, const QVariant& value) const
+{
+    const int f = m_store->fieldIndex(field);
+    return f < 0 ? nullptr : m_store->find(f, value);
+}
+
+void Dataset::disableControls() { ++m_disableCount; }
+
+void Dataset::enableControls()
+{
+    if (m_disableCount > 0 && --m_disableCount == 0) {
+        emit modelReset();
+        emit currentChanged(m_recNo);
+    }
+}
+
+int Dataset::compareValues(FieldType type, const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid() ? 0 : (a.isValid() ? 1 : -1);
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Boolean: return compareDanish(a.toString(), b.toString());
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Currency: {
+        const qlonglong x = a.toLongLong();
+        const qlonglong y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Float: {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Date: return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+    case FieldType::Time: return a.toTime() < b.toTime() ? -1 : (b.toTime() < a.toTime() ? 1 : 0);
+    case FieldType::DateTime:
+        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
+    }
+    return 0;
+}
+
+} // namespace Gobelinox::Data

@@ -1,0 +1,194 @@
+#include "data/dataset/RecordStore.h"
+
+namespace Gobelinox::Data {
+namespace {
+QString indexKey(const QVariant& value)
+{
+    return value.isValid() ? value.toString() : QString();
+}
+} // namespace
+
+RecordStore::RecordStore(QVector<FieldDef> fields) : m_fields(std::move(fields))
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fieldIndex.insert(m_fields[i].name.toLower(), i);
+}
+
+int RecordStore::fieldIndex(const QString& name) const { return m_fieldIndex.value(name.toLower(), -1); }
+
+void RecordStore::load(std::vector<RecordPtr> records)
+{
+    m_records = std::move(records);
+    m_changes.clear();
+    m_indexes.clear();
+    emit reset();
+}
+
+void RecordStore::clear() { load({}); }
+
+void RecordStore::indexAdd(const RecordPtr& record)
+{
+    for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it)
+        it.value().insert(indexKey(record->values.value(it.key())), record);
+}
+
+void RecordStore::indexRemove(const RecordPtr& record)
+{
+    for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it)
+        it.value().remove(indexKey(record->values.value(it.key())), record);
+}
+
+RecordPtr RecordStore::find(int field, const QVariant& value) const
+{
+    auto it = m_indexes.find(field);
+    if (it == m_indexes.end()) {
+        QMultiHash<QString, RecordPtr> index;
+        index.reserve(qsizetype(m_records.size()));
+        for (const RecordPtr& r : m_records)
+            index.insert(indexKey(r->values.value(field)), r);
+        it = m_indexes.insert(field, std::move(index));
+    }
+    return it.value().value(indexKey(value));
+}
+
+const Change* RecordStore::changeFor(const RecordPtr& record) const
+{
+    for (const Change& c : m_changes) {
+        if (c.record == record)
+            return &c;
+    }
+    return nullptr;
+}
+
+void RecordStore::logChange(Change::Kind kind, const RecordPtr& record, const QVector<QVariant>& original)
+{
+    if (!m_logChanges)
+        return;
+    for (auto it = m_changes.begin(); it != m_changes.end(); ++it) {
+        if (it->record != record)
+            continue;
+        if (kind == Change::Kind::Deleted) {
+            if (it->kind == Change::Kind::Inserted)
+                m_changes.erase(it); // never reached the database: nothing to write
+            else
+                it->kind = Change::Kind::Deleted; // keeps the old values: the row is found by them
+        }
+        return; // a later modification keeps the first old values and an insert stays an insert
+    }
+    m_changes.push_back({kind, record, original});
+}
+
+void RecordStore::dropChange(const RecordPtr& record)
+{
+    std::erase_if(m_changes, [&](const Change& c) { return c.record == record; });
+}
+
+void RecordStore::insert(const RecordPtr& record)
+{
+    m_records.push_back(record);
+    indexAdd(record);
+    logChange(Change::Kind::Inserted, record, {});
+    emit recordInserted(record);
+}
+
+void RecordStore::update(const RecordPtr& record, const QVector<QVariant>& values)
+{
+    const QVector<QVariant> old = record->values;
+    indexRemove(record);
+    record->values = values;
+    indexAdd(record);
+    logChange(Change::Kind::Modified, record, old);
+    emit recordChanged(record);
+}
+
+void RecordStore::remove(const RecordPtr& record)
+{
+    const auto it = std::find(m_records.begin(), m_records.end(), record);
+    if (it == m_records.end())
+        return;
+    indexRemove(record);
+    m_records.erase(it);
+    logChange(Change::Kind::Deleted, record, record->values);
+    emit recordRemoved(record);
+}
+
+void RecordStore::restore(const RecordPtr& record)
+{
+    m_records.push_back(record);
+    indexAdd(record);
+    emit recordInserted(record);
+}
+
+void RecordStore::mergeChangeLog() { m_changes.clear(); }
+
+void RecordStore::revertRecord(const RecordPtr& record)
+{
+    const Change* change = changeFor(record);
+    if (change == nullptr)
+        return;
+    const Change c = *change;
+    dropChange(record);
+    switch (c.kind) {
+    case Change::Kind::Inserted: {
+        const auto it = std::find(m_records.begin(), m_records.end(), record);
+        if (it != m_records.end()) {
+            indexRemove(record);
+            m_records.erase(it);
+            emit recordRemoved(record);
+        }
+        break;
+    }
+    case Change::Kind::Modified:
+        indexRemove(record);
+        record->values = c.original;
+        indexAdd(record);
+        emit recordChanged(record);
+        break;
+    case Change::Kind::Deleted:
+        record->values = c.original;
+        restore(record);
+        break;
+    }
+}
+
+void RecordStore::cancelUpdates()
+{
+    // Undo the newest change first, so that a row's oldest values win.
+    while (!m_changes.empty())
+        revertRecord(m_changes.back().record);
+}
+
+void RecordStore::refreshRecord(const RecordPtr& record, const QVector<QVariant>* values)
+{
+    const Change* change = changeFor(record);
+    const bool wasDeleted = change && change->kind == Change::Kind::Deleted;
+    dropChange(record);
+    const bool present = std::find(m_records.begin(), m_records.end(), record) != m_records.end();
+    if (values == nullptr) {
+        if (present) {
+            indexRemove(record);
+            std::erase(m_records, record);
+            emit recordRemoved(record);
+        }
+        return;
+    }
+    if (present)
+        indexRemove(record);
+    record->values = *values;
+    if (present) {
+        indexAdd(record);
+        emit recordChanged(record);
+    } else if (wasDeleted) {
+        restore(record);
+    }
+}
+
+void RecordStore::rebaseRecord(const RecordPtr& record, const QVector<QVariant>& values)
+{
+    for (Change& c : m_changes) {
+        if (c.record == record && c.kind != Change::Kind::Inserted)
+            c.original = values;
+    }
+}
+
+} // namespace Gobelinox::Data

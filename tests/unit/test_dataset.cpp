@@ -1,0 +1,292 @@
+#include "common/Errors.h"
+#include "data/dataset/Dataset.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace Gobelinox;
+using namespace Gobelinox::Data;
+
+namespace {
+
+QVector<FieldDef> animalFields()
+{
+    QVector<FieldDef> fields = {
+        defineField(QStringLiteral("Uniquekey"), FieldType::String, 20),
+        defineField(QStringLiteral("UdstillerUQ"), FieldType::String, 20, true),
+        defineField(QStringLiteral("Sortering"), FieldType::Integer),
+        defineField(QStringLiteral("Navn"), FieldType::String, 10),
+        defineField(QStringLiteral("Ankommet"), FieldType::Boolean, 1),
+        defineField(QStringLiteral("Min"), FieldType::Float),
+    };
+    fields[5].displayFormat = QStringLiteral("#.0");
+    return fields;
+}
+
+RecordPtr row(const QString& key, const QString& owner, int sort, const QString& name)
+{
+    auto r = std::make_shared<Record>();
+    r->values = {key, owner, sort, name, QStringLiteral("T"), QVariant()};
+    return r;
+}
+
+// Six animals of two exhibitors, read in a mixed order.
+void fill(Dataset& ds)
+{
+    ds.setFields(animalFields());
+    ds.loadRecords({row("k3", "B", 1, "Bella"), row("k1", "A", 2, "Ærø"), row("k2", "A", 1, "anton"),
+                    row("k4", "B", 2, "Zorro"), row("k5", "A", 3, "Åse"), row("k6", "B", 3, "Øjvind")});
+    ds.open();
+}
+
+QStringList column(Dataset& ds, const QString& name)
+{
+    QStringList values;
+    const int f = ds.fieldIndex(name);
+    for (int r = 0; r < ds.recordCount(); ++r)
+        values << ds.value(r, f).toString();
+    return values;
+}
+
+} // namespace
+
+TEST(Dataset, OrdersFollowDanishAlphabetWithoutRegardToCase)
+{
+    Dataset ds(QStringLiteral("cdsDyr"));
+    fill(ds);
+    EXPECT_EQ(column(ds, "Uniquekey"), (QStringList{"k3", "k1", "k2", "k4", "k5", "k6"})); // as read
+    ds.setOrder({QStringLiteral("Navn")});
+    EXPECT_EQ(column(ds, "Navn"), (QStringList{"anton", "Bella", "Zorro", "Ærø", "Øjvind", "Åse"}));
+    ds.addIndex(QStringLiteral("byOwner"), {QStringLiteral("UdstillerUQ"), QStringLiteral("Sortering")});
+    ds.setIndexName(QStringLiteral("byOwner"));
+    EXPECT_EQ(column(ds, "Uniquekey"), (QStringList{"k2", "k1", "k5", "k3", "k4", "k6"}));
+    EXPECT_TRUE(ds.findKey({QStringLiteral("B"), 2}));
+    EXPECT_EQ(ds.field(QStringLiteral("Navn")).asString(), QStringLiteral("Zorro"));
+    EXPECT_FALSE(ds.findKey({QStringLiteral("C")}));
+}
+
+TEST(Dataset, MasterDetailRangeAndFilter)
+{
+    Dataset owners(QStringLiteral("cdsUdstiller"));
+    owners.setFields({defineField(QStringLiteral("Uniquekey"), FieldType::String, 20)});
+    owners.loadRecords({std::make_shared<Record>(Record{{QStringLiteral("A")}}),
+                        std::make_shared<Record>(Record{{QStringLiteral("B")}})});
+    owners.open();
+
+    Dataset animals(QStringLiteral("cdsDyr"));
+    fill(animals);
+    animals.setOrder({QStringLiteral("UdstillerUQ"), QStringLiteral("Sortering")});
+    animals.setMaster(&owners, {QStringLiteral("Uniquekey")}, {QStringLiteral("UdstillerUQ")});
+    EXPECT_EQ(column(animals, "Uniquekey"), (QStringList{"k2", "k1", "k5"}));
+    owners.next();
+    EXPECT_EQ(animals.recordCount(), 3);
+    EXPECT_EQ(column(animals, "Uniquekey"), (QStringList{"k3", "k4", "k6"}));
+
+    // A new detail row belongs to the current master row and lands in order.
+    animals.append();
+    EXPECT_EQ(animals.field(QStringLiteral("UdstillerUQ")).asString(), QStringLiteral("B"));
+    animals.field(QStringLiteral("Uniquekey")).setValue(QStringLiteral("k7"));
+    animals.field(QStringLiteral("Sortering")).setValue(0);
+    animals.post();
+    EXPECT_EQ(column(animals, "Uniquekey"), (QStringList{"k7", "k3", "k4", "k6"}));
+    EXPECT_EQ(animals.field(QStringLiteral("Uniquekey")).asString(), QStringLiteral("k7"));
+
+    Dataset clone(QStringLiteral("cdsDyrList"));
+    clone.cloneCursor(&animals);
+    EXPECT_EQ(clone.recordCount(), 7); // a clone has no master
+    clone.setOrder({QStringLiteral("Sortering")});
+    clone.setRange({2}, {3});
+    EXPECT_EQ(clone.recordCount(), 4);
+    clone.cancelRange();
+    clone.setFilterText(QStringLiteral("(Navn <> '')"));
+    EXPECT_EQ(clone.recordCount(), 6);
+    clone.setFilterText(QStringLiteral("UdstillerUQ = 'A'"));
+    EXPECT_EQ(clone.recordCount(), 3);
+    EXPECT_THROW(clone.setFilterText(QStringLiteral("Navn like 'x%'")), Error);
+}
+
+TEST(Dataset, ClonesShareRowsAndChangeLogButNotTheCursor)
+{
+    Dataset source(QStringLiteral("cdsDyr"));
+    fill(source);
+    Dataset clone(QStringLiteral("cdsDyrList"));
+    clone.cloneCursor(&source);
+    clone.last();
+    source.first();
+    EXPECT_NE(clone.currentRecord(), source.currentRecord());
+
+    ASSERT_TRUE(clone.locate({QStringLiteral("Navn")}, {QStringLiteral("ANTON")}, true));
+    clone.edit();
+    clone.field(QStringLiteral("Navn")).setValue(QStringLiteral("Anton"));
+    clone.post();
+    ASSERT_TRUE(source.locate({QStringLiteral("Uniquekey")}, {QStringLiteral("k2")}));
+    EXPECT_EQ(source.field(QStringLiteral("Navn")).asString(), QStringLiteral("Anton"));
+    ASSERT_EQ(source.store()->changes().size(), 1u);
+    EXPECT_EQ(source.store()->changes()[0].original.value(3).toString(), QStringLiteral("anton"));
+
+    source.deleteRecord();
+    EXPECT_EQ(clone.recordCount(), 5);
+    EXPECT_EQ(source.lookup(QStringLiteral("Uniquekey"), QStringLiteral("k2")), nullptr);
+}
+
+TEST(Dataset, ChangeLogKeepsTheOldIdentityAndUndoesEverything)
+{
+    Dataset ds(QStringLiteral("cdsDyr"));
+    fill(ds);
+    RecordStore& store = *ds.store();
+
+    ds.append(); // insert, then modify: still one insert
+    ds.field(QStringLiteral("Uniquekey")).setValue(QStringLiteral("k9"));
+    ds.field(QStringLiteral("UdstillerUQ")).setValue(QStringLiteral("A"));
+    ds.post();
+    ds.edit();
+    ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Ny"));
+    ds.post();
+    ASSERT_EQ(store.changes().size(), 1u);
+    EXPECT_EQ(store.changes()[0].kind, Change::Kind::Inserted);
+    ds.deleteRecord(); // an insert deleted again never reaches the database
+    EXPECT_TRUE(store.changes().empty());
+
+    ASSERT_TRUE(ds.locate({QStringLiteral("Uniquekey")}, {QStringLiteral("k1")}));
+    ds.edit();
+    ds.field(QStringLiteral("Uniquekey")).setValue(QStringLiteral("k1x"));
+    ds.post();
+    ds.edit();
+    ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Anden"));
+    ds.post();
+    ds.deleteRecord(); // modified, then deleted: found by the key it had when read
+    ASSERT_EQ(store.changes().size(), 1u);
+    EXPECT_EQ(store.changes()[0].kind, Change::Kind::Deleted);
+    EXPECT_EQ(store.changes()[0].original.value(0).toString(), QStringLiteral("k1"));
+
+    store.cancelUpdates();
+    EXPECT_EQ(ds.recordCount(), 6);
+    ASSERT_TRUE(ds.locate({QStringLiteral("Uniquekey")}, {QStringLiteral("k1")}));
+    EXPECT_EQ(ds.field(QStringLiteral("Navn")).asString(), QStringLiteral("Ærø"));
+}
+
+TEST(Dataset, RefusedChecksLeaveTheEditOpen)
+{
+    Dataset ds(QStringLiteral("cdsDyr"));
+    fill(ds);
+    int posts = 0;
+    ds.beforePost = [](Dataset& d) {
+        if (d.field(QStringLiteral("Navn")).asString().isEmpty())
+            throw SilentAbort();
+    };
+    ds.afterPost = [&](Dataset&) { ++posts; };
+    ds.append();
+    ds.field(QStringLiteral("Uniquekey")).setValue(QStringLiteral("k8"));
+    EXPECT_THROW(ds.post(), SilentAbort);
+    EXPECT_EQ(ds.state(), DatasetState::Insert);
+    EXPECT_EQ(ds.field(QStringLiteral("Uniquekey")).asString(), QStringLiteral("k8"));
+
+    ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Ok"));
+    EXPECT_THROW(ds.post(), Error) << "UdstillerUQ is required";
+    ds.field(QStringLiteral("UdstillerUQ")).setValue(QStringLiteral("A"));
+    ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Łucja")); // not Latin-1: refused, nothing stored
+    try {
+        ds.post();
+        FAIL() << "text outside Latin-1 was accepted";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Navn"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(ds.state(), DatasetState::Insert);
+    ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Lucja med et meget langt navn"));
+    ds.post();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(ds.field(QStringLiteral("Navn")).asString(), QStringLiteral("Lucja med ")); // cut to the size
+
+    ds.beforeDelete = [](Dataset&) { throw SilentAbort(); };
+    EXPECT_THROW(ds.deleteRecord(), SilentAbort);
+    EXPECT_EQ(ds.recordCount(), 7);
+}
+
+TEST(Dataset, FlagsFormatsAndTypedText)
+{
+    for (const char* yes : {"T", "t", "Y", "y", "True"})
+        EXPECT_TRUE(flagIsTrue(QString::fromLatin1(yes))) << yes;
+    for (const char* no : {"F", "", "N", "1"})
+        EXPECT_FALSE(flagIsTrue(QString::fromLatin1(no))) << no;
+    EXPECT_FALSE(flagIsTrue(QVariant()));
+
+    FieldDef minimum = defineField(QStringLiteral("MinA"), FieldType::Float);
+    minimum.displayFormat = QStringLiteral("#.0");
+    EXPECT_EQ(Dataset::formatDisplay(minimum, 95.0), QStringLiteral("95,0"));
+    EXPECT_EQ(Dataset::formatDisplay(minimum, 0.5), QStringLiteral(",5"));
+    EXPECT_EQ(Dataset::formatDisplay(minimum, QVariant()), QString());
+    FieldDef time = defineField(QStringLiteral("AflevFraKl"), FieldType::Time);
+    time.displayFormat = QStringLiteral("hh:nn");
+    EXPECT_EQ(Dataset::formatDisplay(time, QTime(7, 5, 30)), QStringLiteral("07:05"));
+    EXPECT_EQ(Dataset::formatDisplay(defineField(QStringLiteral("Pris"), FieldType::Currency), qlonglong(123456)),
+              QStringLiteral("1.234,56"));
+
+    Dataset ds(QStringLiteral("t"));
+    ds.setFields({defineField(QStringLiteral("D"), FieldType::Date), defineField(QStringLiteral("C"), FieldType::Currency),
+                  defineField(QStringLiteral("I"), FieldType::SmallInt), defineField(QStringLiteral("F"), FieldType::Float),
+                  defineField(QStringLiteral("K"), FieldType::Time)});
+    ds.open();
+    ds.append();
+    const struct
+    {
+        const char* field;
+        const char* text;
+        QVariant expected; // invalid: refused
+    } cases[] = {
+        {"D", "24-12-2024", QDate(2024, 12, 24)},
+        {"D", "2024-12-24", QDate(2024, 12, 24)},
+        {"D", "31-02-2024", QVariant()},
+        {"C", "12,50", qlonglong(1250)},
+        {"C", "1.234,5", qlonglong(123450)},
+        {"C", "0.1", qlonglong(10)},
+        {"C", "tolv", QVariant()},
+        {"I", "32767", 32767},
+        {"I", "32768", QVariant()},
+        {"F", "94,5", 94.5},
+        {"F", "94.5", 94.5},
+        {"K", "8:30", QTime(8, 30)},
+        {"K", "25:00", QVariant()},
+    };
+    for (const auto& c : cases) {
+        Field f = ds.field(QString::fromLatin1(c.field));
+        f.clear();
+        if (c.expected.isValid()) {
+            f.setText(QString::fromUtf8(c.text));
+            EXPECT_EQ(f.value(), c.expected) << c.field << " " << c.text;
+        } else {
+            EXPECT_THROW(f.setText(QString::fromUtf8(c.text)), Error) << c.field << " " << c.text;
+            EXPECT_TRUE(f.isNull()) << "a refused text keeps the old value";
+        }
+    }
+}
+
+TEST(Dataset, NotificationsFollowTheRows)
+{
+    Dataset ds(QStringLiteral("cdsDyr"));
+    fill(ds);
+    ds.setOrder({QStringLiteral("Navn")});
+    QSignalSpy inserted(&ds, &Dataset::rowInserted);
+    QSignalSpy removed(&ds, &Dataset::rowRemoved);
+    QSignalSpy changed(&ds, &Dataset::rowChanged);
+    QSignalSpy reset(&ds, &Dataset::modelReset);
+
+    ASSERT_TRUE(ds.locate({QStringLiteral("Navn")}, {QStringLiteral("Bella")}));
+    ds.edit();
+    ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Bente")); // same place in the order
+    ds.post();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(removed.count(), 0);
+
+    ds.edit();
+    ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Østen")); // moves down
+    ds.post();
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(ds.field(QStringLiteral("Navn")).asString(), QStringLiteral("Østen")); // the cursor follows
+
+    ds.disableControls();
+    ds.deleteRecord();
+    EXPECT_EQ(removed.count(), 1);
+    ds.enableControls();
+    EXPECT_EQ(reset.count(), 1);
+}
