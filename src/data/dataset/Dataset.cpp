@@ -278,6 +278,8 @@ void Dataset::close()
 {
     if (!active())
         return;
+    if (m_disableCount == 0)
+        emit modelAboutToBeReset();
     m_state = DatasetState::Inactive;
     m_buffer.clear();
     m_editRecord.reset();
@@ -338,6 +340,8 @@ int Dataset::insertPosition(const RecordPtr& record) const
 void Dataset::rebuildView()
 {
     const RecordPtr keep = currentRecord();
+    if (m_disableCount == 0)
+        emit modelAboutToBeReset();
     m_view.clear();
     if (active() && m_store) {
         m_view.reserve(m_store->records().size());
@@ -362,17 +366,35 @@ int Dataset::rowOf(const RecordPtr& record) const
     return it == m_view.end() ? -1 : int(it - m_view.begin());
 }
 
+void Dataset::viewInsert(int pos, const RecordPtr& record)
+{
+    if (m_disableCount == 0)
+        emit rowAboutToBeInserted(pos);
+    m_view.insert(m_view.begin() + pos, record);
+    if (m_recNo >= pos)
+        ++m_recNo;
+    if (m_disableCount == 0)
+        emit rowInserted(pos);
+}
+
+void Dataset::viewErase(int pos)
+{
+    if (m_disableCount == 0)
+        emit rowAboutToBeRemoved(pos);
+    m_view.erase(m_view.begin() + pos);
+    if (m_recNo > pos)
+        --m_recNo;
+    if (m_disableCount == 0)
+        emit rowRemoved(pos);
+}
+
 void Dataset::onRecordInserted(const RecordPtr& record)
 {
     if (!active() || !accepts(*record))
         return;
     const int pos = insertPosition(record);
-    m_view.insert(m_view.begin() + pos, record);
-    if (m_disableCount == 0)
-        emit rowInserted(pos);
-    if (m_recNo >= pos)
-        ++m_recNo;
-    else if (m_recNo < 0)
+    viewInsert(pos, record);
+    if (m_recNo < 0)
         setCurrent(pos);
 }
 
@@ -388,36 +410,27 @@ void Dataset::onRecordChanged(const RecordPtr& record)
         return;
     }
     const bool wasCurrent = old == m_recNo;
-    m_view.erase(m_view.begin() + old);
     if (!keep) {
-        if (m_disableCount == 0)
-            emit rowRemoved(old);
-        if (m_recNo > old || m_recNo >= int(m_view.size()))
-            --m_recNo;
-        if (wasCurrent)
+        viewErase(old);
+        if (wasCurrent) {
+            m_recNo = -1;
             setCurrent(std::min(old, int(m_view.size()) - 1));
+        }
         return;
     }
+    // Where the row belongs now, among the others.
+    m_view.erase(m_view.begin() + old);
     const int pos = insertPosition(record);
-    m_view.insert(m_view.begin() + pos, record);
+    m_view.insert(m_view.begin() + old, record);
     if (pos == old) {
         if (m_disableCount == 0)
             emit rowChanged(pos);
         return;
     }
-    if (m_disableCount == 0) {
-        emit rowRemoved(old);
-        emit rowInserted(pos);
-    }
-    if (wasCurrent) {
+    viewErase(old);
+    viewInsert(pos, record);
+    if (wasCurrent)
         setCurrent(pos);
-    } else {
-        // Another row moved past the current one.
-        if (old < m_recNo && pos >= m_recNo)
-            --m_recNo;
-        else if (old > m_recNo && pos <= m_recNo)
-            ++m_recNo;
-    }
 }
 
 void Dataset::onRecordRemoved(const RecordPtr& record)
@@ -428,11 +441,7 @@ void Dataset::onRecordRemoved(const RecordPtr& record)
     if (old < 0)
         return;
     const bool wasCurrent = old == m_recNo;
-    m_view.erase(m_view.begin() + old);
-    if (m_disableCount == 0)
-        emit rowRemoved(old);
-    if (m_recNo > old)
-        --m_recNo;
+    viewErase(old);
     if (wasCurrent) {
         m_recNo = -1;
         setCurrent(std::min(old, int(m_view.size()) - 1));
@@ -869,6 +878,7 @@ void Dataset::disableControls() { ++m_disableCount; }
 void Dataset::enableControls()
 {
     if (m_disableCount > 0 && --m_disableCount == 0) {
+        emit modelAboutToBeReset();
         emit modelReset();
         emit currentChanged(m_recNo);
     }

@@ -161,8 +161,12 @@ public:
     static QString formatDisplay(const FieldDef& def, const QVariant& value);
 
 signals:
+    // Each change of the view is announced before and after, as item models need it.
+    void modelAboutToBeReset();
     void modelReset();
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
     void currentChanged(int row);
@@ -175,6 +179,8 @@ private:
     bool lessThan(const RecordPtr& a, const RecordPtr& b) const;
     int insertPosition(const RecordPtr& record) const;
     void setCurrent(int row, bool notify = true);
+    void viewInsert(int pos, const RecordPtr& record);
+    void viewErase(int pos);
     void checkBrowseMode();
     void validateBuffer() const;
 

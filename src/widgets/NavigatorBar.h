@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/dataset/Dataset.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QToolButton;
+
+namespace Gobelinox::Widgets {
+
+// The record navigator: first, prior, next, last, insert, delete, edit, post, cancel and refresh, each with
+// its Danish hint, enabled by the dataset's state. Which buttons a window shows is its own choice.
+class NavigatorBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh, ButtonCount };
+
+    explicit NavigatorBar(QWidget* parent = nullptr);
+
+    void setDataset(Data::Dataset* dataset);
+    void setVisibleButtons(const QList<Button>& buttons);
+    // What "Opdater data" does: re-reading a dataset is the data module's work.
+    void setRefreshHandler(std::function<void()> handler);
+    QToolButton* button(Button which) const { return m_buttons[which]; }
+
+    static QString hint(Button which);
+
+private:
+    void updateButtons();
+    void run(Button which);
+
+    QPointer<Data::Dataset> m_dataset;
+    QToolButton* m_buttons[ButtonCount] = {};
+    std::function<void()> m_refresh;
+};
+
+} // namespace Gobelinox::Widgets
