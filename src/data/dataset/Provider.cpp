@@ -1,0 +1,226 @@
+#include "data/dataset/Provider.h"
+
+#include "common/Errors.h"
+#include "data/FbStatement.h"
+#include "data/FbTransaction.h"
+
+namespace Gobelinox::Data {
+
+QString quoteIdentifier(const QString& name)
+{
+    QString escaped = name;
+    return QLatin1Char('"') + escaped.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+Provider::Provider(Fb::Transaction& transaction, TableSource source)
+    : m_transaction(transaction), m_source(std::move(source))
+{
+}
+
+Provider::~Provider() = default;
+
+Fb::Value Provider::toFbValue(FieldType type, const QVariant& v)
+{
+    if (!v.isValid())
+        return Fb::Value();
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Boolean: return Fb::Value(v.toString());
+    case FieldType::SmallInt: return Fb::Value(qint16(v.toInt()));
+    case FieldType::Integer: return Fb::Value(qint32(v.toInt()));
+    case FieldType::LargeInt: return Fb::Value(qint64(v.toLongLong()));
+    case FieldType::Float: return Fb::Value(v.toDouble());
+    case FieldType::Currency: return Fb::Value(Fb::Currency::fromCents(v.toLongLong()));
+    case FieldType::Date: return Fb::Value(v.toDate());
+    case FieldType::Time: return Fb::Value(v.toTime());
+    case FieldType::DateTime: return Fb::Value(v.toDateTime());
+    }
+    return Fb::Value();
+}
+
+QVariant Provider::fromFbValue(FieldType type, const Fb::Value& v)
+{
+    if (v.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Boolean: return v.toString();
+    case FieldType::SmallInt:
+    case FieldType::Integer: return v.toInt();
+    case FieldType::LargeInt: return qlonglong(v.toInt64());
+    case FieldType::Float: return v.toDouble();
+    case FieldType::Currency: return qlonglong(v.toCurrency().cents());
+    case FieldType::Date: return v.toDate();
+    case FieldType::Time: return v.toTime();
+    case FieldType::DateTime: return v.toDateTime();
+    }
+    return QVariant();
+}
+
+std::vector<RecordPtr> Provider::read(const RecordStore& store)
+{
+    const QString sql = m_source.selectSql.isEmpty()
+                            ? QStringLiteral("select * from %1").arg(quoteIdentifier(m_source.table))
+                            : m_source.selectSql;
+    Fb::Statement q(m_transaction, sql);
+    q.execute();
+    // Columns are matched to fields once; a column the dataset does not know is left out.
+    const QVector<FieldDef>& fields = store.fields();
+    QVector<QPair<int, int>> map; // column → field
+    for (int c = 0; c < q.columnCount(); ++c) {
+        const int f = store.fieldIndex(q.columnName(c));
+        if (f >= 0)
+            map.append({c, f});
+    }
+    std::vector<RecordPtr> records;
+    while (q.fetch()) {
+        auto r = std::make_shared<Record>();
+        r->values.resize(fields.size());
+        for (const auto& [c, f] : std::as_const(map))
+            r->values[f] = fromFbValue(fields[f].type, q.value(c));
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+Fb::Statement& Provider::statement(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.insert(sql, std::make_shared<Fb::Statement>(m_transaction, sql));
+    return *it.value();
+}
+
+QVector<int> Provider::writeFieldIndexes(const RecordStore& store) const
+{
+    QVector<int> indexes;
+    if (!m_source.writeFields.isEmpty()) {
+        for (const QString& name : m_source.writeFields)
+            indexes << store.fieldIndex(name);
+        return indexes;
+    }
+    for (int f = 0; f < store.fields().size(); ++f) {
+        if (store.fields()[f].writable)
+            indexes << f;
+    }
+    return indexes;
+}
+
+QVector<int> Provider::keyIndexes(const RecordStore& store) const
+{
+    QVector<int> indexes;
+    for (const QString& name : m_source.keyFields) {
+        const int f = store.fieldIndex(name);
+        if (f < 0)
+            throw Error(QStringLiteral("%1: nøglefeltet '%2' findes ikke").arg(m_source.table, name));
+        indexes << f;
+    }
+    return indexes;
+}
+
+QString Provider::keyCondition(const RecordStore& store) const
+{
+    QStringList parts;
+    for (const int f : keyIndexes(store))
+        parts << quoteIdentifier(store.fields()[f].name) + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" and "));
+}
+
+void Provider::writeChange(const RecordStore& store, const Change& change)
+{
+    const QVector<FieldDef>& fields = store.fields();
+    const QString table = quoteIdentifier(m_source.table);
+    std::vector<Fb::Value> params;
+    QStringList names;
+    QVector<int> used;
+
+    switch (change.kind) {
+    case Change::Kind::Inserted: {
+        QStringList marks;
+        for (const int f : writeFieldIndexes(store)) {
+            names << quoteIdentifier(fields[f].name);
+            marks << QStringLiteral("?");
+            params.push_back(toFbValue(fields[f].type, change.record->values.value(f)));
+            used << f;
+        }
+        Fb::Statement& q = statement(QStringLiteral("insert into %1 (%2) values (%3)")
+                                         .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (int i = 0; i < used.size(); ++i)
+            q.setParamName(i, fields[used[i]].displayLabel());
+        q.execute(params);
+        return;
+    }
+    case Change::Kind::Modified: {
+        for (const int f : writeFieldIndexes(store)) {
+            const QVariant& now = change.record->values.value(f);
+            const QVariant& was = change.original.value(f);
+            if (!m_source.updateAllWriteFields && now == was && now.isValid() == was.isValid())
+                continue; // only what changed: another user's changes to other columns stay
+            names << quoteIdentifier(fields[f].name) + QStringLiteral(" = ?");
+            params.push_back(toFbValue(fields[f].type, now));
+            used << f;
+        }
+        if (names.isEmpty())
+            return;
+        for (const int f : keyIndexes(store))
+            params.push_back(toFbValue(fields[f].type, change.original.value(f)));
+        Fb::Statement& q = statement(QStringLiteral("update %1 set %2 where %3")
+                                         .arg(table, names.join(QStringLiteral(", ")), keyCondition(store)));
+        for (int i = 0; i < used.size(); ++i)
+            q.setParamName(i, fields[used[i]].displayLabel());
+        q.execute(params);
+        if (q.rowsAffected() == 0)
+            throw Error(QStringLiteral("Posten findes ikke længere i databasen (rettet eller slettet af en anden bruger)."));
+        return;
+    }
+    case Change::Kind::Deleted: {
+        for (const int f : keyIndexes(store))
+            params.push_back(toFbValue(fields[f].type, change.original.value(f)));
+        Fb::Statement& q = statement(QStringLiteral("delete from %1 where %2").arg(table, keyCondition(store)));
+        q.execute(params);
+        if (q.rowsAffected() == 0)
+            throw Error(QStringLiteral("Posten findes ikke længere i databasen (slettet af en anden bruger)."));
+        return;
+    }
+    }
+}
+
+std::optional<Provider::Failure> Provider::writeChanges(const RecordStore& store)
+{
+    for (const Change& change : store.changes()) {
+        try {
+            writeChange(store, change);
+        } catch (const std::exception& e) {
+            m_transaction.rollbackQuietly();
+            return Failure{change.record, exceptionText(e)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QVector<QVariant>> Provider::refetch(const RecordStore& store, const QVector<QVariant>& identity)
+{
+    const QString sql = m_source.refetchSql.isEmpty()
+                            ? QStringLiteral("select * from %1 where %2")
+                                  .arg(quoteIdentifier(m_source.table), keyCondition(store))
+                            : m_source.refetchSql;
+    std::vector<Fb::Value> params;
+    for (const int f : keyIndexes(store))
+        params.push_back(toFbValue(store.fields()[f].type, identity.value(f)));
+    Fb::Statement q(m_transaction, sql);
+    q.execute(params);
+    if (!q.fetch())
+        return std::nullopt;
+    QVector<QVariant> values = identity; // columns the statement does not read keep what the row had
+    for (int c = 0; c < q.columnCount(); ++c) {
+        const int f = store.fieldIndex(q.columnName(c));
+        if (f >= 0)
+            values[f] = fromFbValue(store.fields()[f].type, q.value(c));
+    }
+    q.close();
+    return values;
+}
+
+} // namespace Gobelinox::Data

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "data/DataStore.h"
+#include "data/dataset/Dataset.h"
+#include "data/dataset/Provider.h"
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+
+class IniFile;
+
+namespace Gobelinox::Data {
+
+// What the update-error window decided for a row that could not be written.
+enum class UpdateAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
+
+struct UpdateErrorInfo
+{
+    Dataset* dataset = nullptr;
+    RecordPtr record;
+    Change::Kind kind = Change::Kind::Modified;
+    QString message;                            // the database's
+    std::optional<QVector<QVariant>> inDatabase; // the row as the database holds it now; empty when gone
+    QVector<QVariant> corrected;                // filled by the window for Correct
+};
+
+// The clock, the pause and the random spread of the write retries; tests run the 10 seconds in milliseconds.
+struct RetryEnvironment
+{
+    std::function<qint64()> nowMs;
+    std::function<void(int ms)> sleep;
+    std::function<int(int bound)> random;
+};
+
+} // namespace Gobelinox::Data
+
+// The data module: the three database connections and every dataset of the program, under their names, with
+// the data rules that every window relies on and the saving that writes each change through at once.
+class TdmMain : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Dataset = Gobelinox::Data::Dataset;
+
+    explicit TdmMain(QObject* parent = nullptr);
+    ~TdmMain() override;
+
+    Gobelinox::Data::DataStore store;
+    Gobelinox::Fb::Database& dbStandard = store.dbStandard;
+    Gobelinox::Fb::Database& dbMedlem = store.dbMedlem;
+    Gobelinox::Fb::Database& dbMain = store.dbMain;
+
+    // The defaults file, open for as long as the data module lives.
+    IniFile* Settings = nullptr;
+
+    bool GeneralAfterPostActive = true;
+    bool skipDeleteQuestions = false;
+    QString orgRegnr;
+    int sortnr = 0;
+    int dyrStep = 0;
+    // Whether the breed and variant look-ups follow the breed grid while it scrolls (windows switch them).
+    bool cdsRaceSrchRefreshOnScroll = true;
+    bool cdsVarSrchRefreshOnScroll = true;
+
+    // Show database.
+    Dataset cdsSkue{QStringLiteral("cdsSkue")};
+    Dataset cdsForening{QStringLiteral("cdsForening")};
+    Dataset cdsDommere{QStringLiteral("cdsDommere")};
+    Dataset cdsUdstiller{QStringLiteral("cdsUdstiller")};
+    Dataset cdsDyr{QStringLiteral("cdsDyr")};
+    Dataset cdsPoint{QStringLiteral("cdsPoint")};
+    Dataset cdsPraemie{QStringLiteral("cdsPraemie")};
+    Dataset cdsPokal{QStringLiteral("cdsPokal")};
+    Dataset cdsDyrList{QStringLiteral("cdsDyrList")};
+    Dataset cdsDyrListSrch2{QStringLiteral("cdsDyrListSrch2")};
+    Dataset cdsUdstilSrch{QStringLiteral("cdsUdstilSrch")};
+    Dataset cdsUdstilSrch2{QStringLiteral("cdsUdstilSrch2")};
+    Dataset cdsUdstilSrch3{QStringLiteral("cdsUdstilSrch3")};
+    Dataset cdsPointSrch{QStringLiteral("cdsPointSrch")};
+    // Standard database.
+    Dataset cdsGruppe{QStringLiteral("cdsGruppe")};
+    Dataset cdsRacer{QStringLiteral("cdsRacer")};
+    Dataset cdsRacePoint{QStringLiteral("cdsRacePoint")};
+    Dataset cdsVariant{QStringLiteral("cdsVariant")};
+    Dataset cdsVarlist{QStringLiteral("cdsVarlist")};
+    Dataset cdsRaceSrch{QStringLiteral("cdsRaceSrch")};
+    Dataset cdsRaceSrch2{QStringLiteral("cdsRaceSrch2")};
+    Dataset cdsRaceSrch3{QStringLiteral("cdsRaceSrch3")};
+    Dataset cdsRacePointSrch{QStringLiteral("cdsRacePointSrch")};
+    Dataset cdsVarSrch{QStringLiteral("cdsVarSrch")};
+    Dataset cdsVarListSrch2{QStringLiteral("cdsVarListSrch2")};
+    Dataset cdsVarListSrch3{QStringLiteral("cdsVarListSrch3")};
+    // Member database.
+    Dataset cdsMedlem{QStringLiteral("cdsMedlem")};
+
+    void OpenDatabase();
+    void CloseDatabase();
+    bool isOpen() const { return m_open; }
+    bool ValidateRaceVariant() const { return true; }
+
+    void CommitTransactions() { store.CommitTransactions(); }
+    int GetSynchronizeStep() { return store.GetSynchronizeStep(); }
+    void UpdateSynchronizeStep(int step) { store.UpdateSynchronizeStep(step); }
+
+    // Writes the dataset's change log, retrying while another user is in the way.
+    void ApplyUpdates(Dataset& dataset);
+    void ApplyUpdatesAndClose(Dataset& dataset);
+    void ApplyAfterPost(Dataset& dataset);
+    // Re-reads the dataset (and so its clones) from its database.
+    void refresh(Dataset& dataset);
+
+    // Answers for rows that cannot be written (cdsDyr and cdsVariant); the window layer installs its dialog.
+    using UpdateErrorHandler = std::function<Gobelinox::Data::UpdateAction(Gobelinox::Data::UpdateErrorInfo&)>;
+    void setUpdateErrorHandler(UpdateErrorHandler handler) { m_updateErrorHandler = std::move(handler); }
+    void setRetryEnvironment(Gobelinox::Data::RetryEnvironment environment);
+
+    // The exhibitor's full name ("Efternavn, Fornavn") for an exhibitor key; empty when there is none.
+    QString exhibitorName(const QVariant& exhibitorKey) const;
+    // The breed's name, with ", " and the variety's when the animal has one; empty without a known breed.
+    QVariant raceVariantText(const QVector<QVariant>& animal, const Dataset& breeds, const Dataset& varieties) const;
+
+private:
+    void defineDatasets();
+    void defineRules();
+    void defineSaving();
+    void openSource(Dataset& dataset);
+    void setUpClone(Dataset& clone, Dataset& source, const QStringList& order);
+    void insertDefaultRecords();
+    Gobelinox::Data::Provider* providerFor(Dataset& dataset);
+    Dataset& sourceOf(Dataset& dataset);
+    Gobelinox::Fb::Transaction& transactionOf(Dataset& dataset);
+    void closeAll();
+
+    // Rules.
+    void animalCheck(Dataset& ds);
+    void animalNewRecord(Dataset& ds);
+    void deleteAnimalsOfExhibitor(const QVariant& exhibitorKey);
+    void deleteBreedsOfGroup();
+    void deleteBreedCascade(Dataset& breeds);
+    bool confirm(const QString& question) const;
+
+    std::map<Dataset*, std::unique_ptr<Gobelinox::Data::Provider>> m_providers;
+    std::map<Dataset*, Dataset*> m_cloneSources;
+    UpdateErrorHandler m_updateErrorHandler;
+    Gobelinox::Data::RetryEnvironment m_retry;
+    bool m_open = false;
+};
+
+// The one data module while a show database is open; null otherwise.
+extern TdmMain* dmMain;

@@ -1,0 +1,305 @@
+// The data rules: defaults of new records, checks before posting, questions and cascades before deleting.
+#include "data/dmMainDb.h"
+
+#include "common/Dialogs.h"
+#include "common/Errors.h"
+#include "common/Float.h"
+#include "common/RecordID.h"
+#include "data/dmMainSchema.h"
+
+#include <QRandomGenerator>
+
+using namespace Gobelinox;
+using namespace Gobelinox::Data;
+using Gobelinox::Dialogs::MessageDialog;
+using Gobelinox::Dialogs::ShowInformationMessage;
+
+namespace {
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// Shows the rule's message and ends the post or delete without a further box.
+[[noreturn]] void refuse(const QString& message)
+{
+    ShowInformationMessage(message);
+    throw SilentAbort();
+}
+
+QString newKey() { return StrUtils::NewRecordID(QStringLiteral("HVX")); }
+
+// Variants keep a prefix of their own, spread by a small random number.
+QString newVariantKey()
+{
+    return StrUtils::NewRecordID(QStringLiteral("VR") + QString::number(QRandomGenerator::global()->bounded(100)));
+}
+
+// The show's short date format.
+QString shortDate(const QDate& date) { return date.toString(QStringLiteral("dd-MM-yyyy")); }
+} // namespace
+
+bool TdmMain::confirm(const QString& question) const
+{
+    return MessageDialog(question, Dialogs::mtConfirmation) == Dialogs::mrYes;
+}
+
+void TdmMain::defineRules()
+{
+    // New records.
+    for (Dataset* ds : {&cdsSkue, &cdsForening, &cdsDommere, &cdsUdstiller, &cdsUdstilSrch, &cdsMedlem})
+        ds->onNewRecord = [](Dataset& d) { d.field(QStringLiteral("Uniquekey")).setValue(newKey()); };
+    cdsGruppe.onNewRecord = [](Dataset& d) {
+        d.field(QStringLiteral("Sortering")).setValue(d.recordCount() + 1);
+        d.field(QStringLiteral("Uniquekey")).setValue(newKey());
+    };
+    for (Dataset* ds : {&cdsRacer, &cdsRaceSrch}) {
+        ds->onNewRecord = [this](Dataset& d) {
+            d.field(QStringLiteral("GruppeUQ")).setValue(cdsGruppe.field(QStringLiteral("Uniquekey")).value());
+            d.field(QStringLiteral("Uniquekey")).setValue(newKey());
+            d.field(QStringLiteral("Sortering")).setValue(d.recordCount() + 1);
+        };
+    }
+    cdsRacePoint.onNewRecord = [this](Dataset& d) {
+        d.field(QStringLiteral("RaceUQ")).setValue(cdsRacer.field(QStringLiteral("Uniquekey")).value());
+        d.field(QStringLiteral("Uniquekey")).setValue(newKey());
+        d.field(QStringLiteral("Sortering")).setValue(d.recordCount() + 1);
+    };
+    cdsVarlist.onNewRecord = [](Dataset& d) {
+        d.field(QStringLiteral("Uniquekey")).setValue(newKey());
+        d.field(QStringLiteral("Sortering")).setValue(d.recordCount() + 1);
+    };
+    cdsVariant.onNewRecord = [this](Dataset& d) {
+        d.field(QStringLiteral("Uniquekey")).setValue(newVariantKey());
+        d.field(QStringLiteral("RaceUQ")).setValue(cdsRacer.field(QStringLiteral("Uniquekey")).value());
+        d.field(QStringLiteral("Sortering")).setValue(d.recordCount() + 1);
+    };
+    cdsVarSrch.onNewRecord = [this](Dataset& d) {
+        d.field(QStringLiteral("Uniquekey")).setValue(newVariantKey());
+        d.field(QStringLiteral("RaceUQ")).setValue(cdsRaceSrch.field(QStringLiteral("Uniquekey")).value());
+        d.field(QStringLiteral("Sortering")).setValue(d.recordCount() + 1);
+    };
+    cdsDyr.onNewRecord = [this](Dataset& d) { animalNewRecord(d); };
+    cdsDyrList.onNewRecord = [this](Dataset& d) { animalNewRecord(d); };
+    cdsPokal.beforeInsert = [this](Dataset& d) {
+        d.last();
+        sortnr = d.isEmpty() ? 0 : d.field(QStringLiteral("Sortering")).asInteger();
+    };
+    cdsPokal.onNewRecord = [this](Dataset& d) { d.field(QStringLiteral("Sortering")).setValue(sortnr + 10); };
+
+    // Checks before posting.
+    cdsDyr.beforeEdit = [this](Dataset& d) { orgRegnr = d.field(QStringLiteral("Regnr")).asString(); };
+    // A new animal must not inherit the registration number of the animal edited last.
+    cdsDyr.beforeInsert = [this](Dataset&) { orgRegnr.clear(); };
+    cdsDyr.beforePost = [this](Dataset& d) { animalCheck(d); };
+    cdsUdstiller.beforePost = [](Dataset& d) {
+        if (d.field(QStringLiteral("Efternavn")).asString().isEmpty())
+            refuse(QStringLiteral("Du skal udfylde efternavn"));
+    };
+    cdsMedlem.beforePost = [](Dataset& d) {
+        if (d.field(QStringLiteral("Avlernr")).asInteger() <= 0)
+            refuse(QStringLiteral("Du skal udfylde avlernummer."));
+        if (d.field(QStringLiteral("Efternavn")).asString().isEmpty())
+            refuse(QStringLiteral("Du skal udfylde efternavn."));
+    };
+    cdsRacePoint.beforePost = [](Dataset& d) {
+        double total = 0;
+        for (const QString& category : Schema::kSchemeTotalCategories)
+            total += d.field(category).asInteger();
+        if (total > 100) {
+            MessageDialog(QStringLiteral("Total point er mere end 100!") + kLineBreak + QStringLiteral("Ialt ") +
+                              SysUtils::FormatDanishFloat(0, 1, total),
+                          Dialogs::mtError);
+            throw SilentAbort();
+        }
+    };
+
+    // Questions and cascades before deleting.
+    cdsGruppe.beforeDelete = [this](Dataset&) {
+        if (!confirm(QStringLiteral("Ønsker du at slette denne Gruppe m. Racer ?")))
+            throw SilentAbort();
+        CommitTransactions();
+        deleteBreedsOfGroup();
+        CommitTransactions();
+    };
+    for (Dataset* ds : {&cdsRacer, &cdsRaceSrch}) {
+        ds->beforeDelete = [this](Dataset& d) {
+            if (!confirm(QStringLiteral("Ønsker du at slette denne Race ?")))
+                throw SilentAbort();
+            deleteBreedCascade(d);
+        };
+    }
+    for (Dataset* ds : {&cdsUdstiller, &cdsUdstilSrch}) {
+        ds->beforeDelete = [this](Dataset& d) {
+            if (!skipDeleteQuestions && !confirm(QStringLiteral("Ønsker du at slette denne Udstiller m. dyr ?")))
+                throw SilentAbort();
+            CommitTransactions();
+            deleteAnimalsOfExhibitor(d.field(QStringLiteral("Uniquekey")).value());
+            CommitTransactions();
+        };
+    }
+    cdsDyr.beforeDelete = [this](Dataset&) {
+        if (!skipDeleteQuestions && !confirm(QStringLiteral("Ønsker du at slette dette dyr ?")))
+            throw SilentAbort();
+    };
+    cdsMedlem.beforeDelete = [this](Dataset&) {
+        if (!confirm(QStringLiteral("Ønsker du at slette dette medlem ?")))
+            throw SilentAbort();
+    };
+}
+
+void TdmMain::animalNewRecord(Dataset& d)
+{
+    d.field(QStringLiteral("Uniquekey")).setValue(newKey());
+    d.field(QStringLiteral("UdstillerUQ")).setValue(cdsUdstiller.field(QStringLiteral("Uniquekey")).value());
+    // For the exhibitor's own list the count is that exhibitor's animals; for the whole list all animals.
+    d.field(QStringLiteral("Sortering")).setValue(d.recordCount() + 1);
+    d.field(QStringLiteral("Ankommet")).setBoolean(true);
+    for (const char* flag : {"Ungdyr", "Opkoebt", "Registreres", "IkkeMoedt"})
+        d.field(QString::fromLatin1(flag)).setBoolean(false);
+    if (cdsUdstiller.field(QStringLiteral("Ungdomsmedlem")).asBoolean())
+        d.field(QStringLiteral("Bem")).setValue(QStringLiteral("UA"));
+}
+
+void TdmMain::animalCheck(Dataset& d)
+{
+    dyrStep = 1;
+    const QString klasse = d.field(QStringLiteral("Klasse")).asString();
+    if (d.field(QStringLiteral("RaceVariant")).asString().isEmpty() || d.field(QStringLiteral("Variant")).asString().isEmpty())
+        refuse(QStringLiteral("Du skal vælge en race og en variant"));
+    dyrStep = 2;
+    if (klasse.isEmpty())
+        refuse(QStringLiteral("Du skal vælge en klasse"));
+    dyrStep = 3;
+    if (klasse == QLatin1String("K") && d.field(QStringLiteral("Andreklasser")).asString().isEmpty())
+        refuse(QStringLiteral("Du skal vælge en anden-klasse"));
+
+    dyrStep = 4;
+    const RecordPtr breed = cdsRaceSrch2.lookup(QStringLiteral("Uniquekey"), d.field(QStringLiteral("RaceUQ")).value());
+    if (breed) {
+        dyrStep = 5;
+        const RecordPtr group =
+            cdsGruppe.lookup(QStringLiteral("Uniquekey"), breed->values.value(cdsRacer.fieldIndex("GruppeUQ")));
+        if (group) {
+            dyrStep = 6;
+            const bool classQGroup = flagIsTrue(group->values.value(cdsGruppe.fieldIndex("KlasseQ")));
+            dyrStep = 7;
+            if (classQGroup && klasse != QLatin1String("Q"))
+                refuse(QStringLiteral("Du skal vælge en RACE der benyttes i klasse Q."));
+            dyrStep = 8;
+            if (!classQGroup && klasse == QLatin1String("Q"))
+                refuse(QStringLiteral("Du skal vælge en RACE der IKKE benyttes i klasse Q."));
+        }
+    }
+
+    dyrStep = 9;
+    const QString mark = d.field(QStringLiteral("Venstreoere")).asString();
+    if (!mark.isEmpty()) {
+        dyrStep = 10;
+        // In catalogue order, from the first animal with the same mark through the unbroken run of them.
+        Dataset& all = cdsDyrListSrch2;
+        const int markField = all.fieldIndex(QStringLiteral("Venstreoere"));
+        const int ownerField = all.fieldIndex(QStringLiteral("UdstillerUQ"));
+        const int keyField = all.fieldIndex(QStringLiteral("Uniquekey"));
+        const int classField = all.fieldIndex(QStringLiteral("Klasse"));
+        const QString owner = d.field(QStringLiteral("UdstillerUQ")).asString();
+        const QString key = d.field(QStringLiteral("Uniquekey")).asString();
+        int row = 0;
+        while (row < all.recordCount() &&
+               all.value(row, markField).toString().compare(mark, Qt::CaseInsensitive) != 0)
+            ++row;
+        for (; row < all.recordCount() &&
+               all.value(row, markField).toString().compare(mark, Qt::CaseInsensitive) == 0;
+             ++row) {
+            dyrStep = 11;
+            if (all.value(row, ownerField).toString() == owner && all.value(row, keyField).toString() != key &&
+                all.value(row, classField).toString() == klasse)
+                refuse(QStringLiteral("Et dyr mærket med \"") + mark + QStringLiteral("\" i venstre øre findes allerede!"));
+        }
+    }
+
+    dyrStep = 12;
+    if (klasse != QLatin1String("K") && klasse != QLatin1String("Q")) {
+        dyrStep = 13;
+        const QDate born = d.field(QStringLiteral("Foeddato")).asDate();
+        const QDate zero(1899, 12, 30);
+        if (born.isValid() && born != zero) {
+            dyrStep = 14;
+            QDate showStart = cdsSkue.field(QStringLiteral("FraDato")).asDate();
+            if (!showStart.isValid())
+                showStart = zero;
+            if (born.addMonths(1) >= showStart) {
+                refuse(QStringLiteral("Fødsels-dato ") + shortDate(born) +
+                       QStringLiteral(" er ikke mindst 1 måned før skues-dato ") + shortDate(showStart));
+            }
+        }
+    }
+
+    dyrStep = 15;
+    const auto addMarker = [&d](const QString& marker) {
+        const QString remark = d.field(QStringLiteral("Bem")).asString();
+        if (!remark.toUpper().contains(marker))
+            d.field(QStringLiteral("Bem")).setValue((marker + QLatin1Char(' ') + remark).trimmed());
+    };
+    if (cdsUdstiller.field(QStringLiteral("Ungdomsmedlem")).asBoolean())
+        addMarker(QStringLiteral("UA"));
+    dyrStep = 16;
+    if (d.field(QStringLiteral("Opkoebt")).asBoolean())
+        addMarker(QStringLiteral("OD"));
+
+    dyrStep = 17;
+    // Only an animal that already had an online number is offered a new one.
+    if (d.state() == DatasetState::Edit && orgRegnr.count(QLatin1Char('-')) >= 2) {
+        const qsizetype second = orgRegnr.indexOf(QLatin1Char('-'), orgRegnr.indexOf(QLatin1Char('-')) + 1);
+        const QString proposed = orgRegnr.left(second + 1) + d.field(QStringLiteral("Venstreoere")).asString();
+        if (proposed != orgRegnr &&
+            confirm(QStringLiteral("Skift on-line regnr. fra \"") + orgRegnr + QStringLiteral("\" til \"") + proposed +
+                    QStringLiteral("\"?")))
+            d.field(QStringLiteral("Regnr")).setValue(proposed);
+    }
+    dyrStep = 18;
+}
+
+void TdmMain::deleteAnimalsOfExhibitor(const QVariant& exhibitorKey)
+{
+    // The exhibitor's animals are the detail rows of cdsUdstiller; bring it to the exhibitor being deleted
+    // (the deletion may come through a clone).
+    if (!cdsUdstiller.locate({QStringLiteral("Uniquekey")}, {exhibitorKey}))
+        return;
+    while (!cdsDyr.isEmpty()) {
+        cdsDyr.first();
+        cdsDyr.deleteRecord(); // asks for each animal; a "no" ends the cascade, earlier deletions stay
+    }
+}
+
+void TdmMain::deleteBreedsOfGroup()
+{
+    while (!cdsRacer.isEmpty()) {
+        cdsRacer.first();
+        cdsRacer.deleteRecord();
+    }
+}
+
+void TdmMain::deleteBreedCascade(Dataset& breeds)
+{
+    const QVariant breedKey = breeds.field(QStringLiteral("Uniquekey")).value();
+    CommitTransactions();
+    // Variants and schemes of the breed, found through clones whose master is not the breed grid.
+    Dataset variants(QStringLiteral("cdsVariantCascade"));
+    variants.cloneCursor(&cdsVariant);
+    variants.open();
+    variants.setFilterText(QStringLiteral("RaceUQ = '") + breedKey.toString() + QStringLiteral("'"));
+    while (!variants.isEmpty()) {
+        variants.first();
+        variants.deleteRecord();
+    }
+    ApplyUpdates(cdsVariant);
+    CommitTransactions();
+    Dataset schemes(QStringLiteral("cdsRacePointCascade"));
+    schemes.cloneCursor(&cdsRacePoint);
+    schemes.open();
+    schemes.setFilterText(QStringLiteral("RaceUQ = '") + breedKey.toString() + QStringLiteral("'"));
+    while (!schemes.isEmpty()) {
+        schemes.first();
+        schemes.deleteRecord();
+    }
+    ApplyUpdates(cdsRacePoint);
+    CommitTransactions();
+}

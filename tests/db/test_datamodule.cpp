@@ -1,0 +1,431 @@
+// The data module on copies of the shipped data files: opening, default records, the data rules and saving.
+
+#include "DbTestSupport.h"
+
+#include "common/Dialogs.h"
+#include "common/IniFile.h"
+#include "common/uGlobal.h"
+#include "data/dmMainDb.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace Gobelinox;
+using namespace Gobelinox::Data;
+using DbTest::Connection;
+
+namespace {
+
+const QString CR = QStringLiteral("\r\n");
+
+class DataModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir().mkpath(m_dir.filePath(QStringLiteral("prog")));
+        uGlobal::InitPaths(m_dir.filePath(QStringLiteral("prog/skue")));
+        uGlobal::ResetToDefaults();
+        m_standard = DbTest::copyShipped(m_dir, QStringLiteral("STANDARD.GDB"), QStringLiteral("STANDARD.GDB"));
+        m_member = DbTest::copyShipped(m_dir, QStringLiteral("MEDLEM.FDB"), QStringLiteral("MEDLEM.FDB"));
+        m_show = DbTest::copyShipped(m_dir, QStringLiteral("SKUE - TOM.GDB"), QStringLiteral("SKUE.GDB"));
+        DialogSeam::takeShown();
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        DialogSeam::takeShown();
+    }
+
+    void open()
+    {
+        dm = std::make_unique<TdmMain>();
+        dm->store.configure(m_standard, m_member, m_show, DbTest::params());
+        dm->OpenDatabase();
+        // Retries run on a clock that jumps, so that ten seconds pass in no time.
+        m_now = 0;
+        dm->setRetryEnvironment({[this] { return m_now; }, [this](int ms) { m_now += ms; }, [](int) { return 7; }});
+    }
+    void reopen()
+    {
+        dm.reset();
+        open();
+    }
+
+    QString breed(const QString& name) const
+    {
+        const RecordPtr r = dm->cdsRacer.lookup(QStringLiteral("Race"), name);
+        return r ? r->values.value(0).toString() : QString();
+    }
+    QString variety(const QString& name) const
+    {
+        const RecordPtr r = dm->cdsVarlist.lookup(QStringLiteral("Variant"), name);
+        return r ? r->values.value(0).toString() : QString();
+    }
+
+    QString addExhibitor(const QString& surname, bool youth = false)
+    {
+        Dataset& u = dm->cdsUdstiller;
+        u.append();
+        u.field(QStringLiteral("Efternavn")).setValue(surname);
+        u.field(QStringLiteral("Fornavn")).setValue(QStringLiteral("Anne"));
+        u.field(QStringLiteral("Ungdomsmedlem")).setBoolean(youth);
+        u.post();
+        return u.field(QStringLiteral("Uniquekey")).asString();
+    }
+
+    // A valid animal of the current exhibitor with the given changes; posts it.
+    void addAnimal(const QList<QPair<QString, QVariant>>& values = {})
+    {
+        Dataset& d = dm->cdsDyr;
+        d.append();
+        d.field(QStringLiteral("RaceUQ")).setValue(breed(QStringLiteral("Belgisk Kæmpe")));
+        d.field(QStringLiteral("Variant")).setValue(variety(QStringLiteral("Vildtgrå")));
+        d.field(QStringLiteral("Klasse")).setValue(QStringLiteral("A"));
+        d.field(QStringLiteral("Koen")).setValue(QStringLiteral("1,0"));
+        for (const auto& [name, value] : values)
+            d.field(name).setValue(value);
+        d.post();
+    }
+
+    void setShowStart(const QDate& date)
+    {
+        dm->cdsSkue.edit();
+        dm->cdsSkue.field(QStringLiteral("FraDato")).setValue(date);
+        dm->cdsSkue.post();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_standard, m_member, m_show;
+    std::unique_ptr<TdmMain> dm;
+    qint64 m_now = 0;
+};
+
+} // namespace
+
+TEST_F(DataModuleTest, DefaultRecordsAreCreatedOnceFromTheDefaults)
+{
+    open();
+    ASSERT_EQ(dm->cdsForening.recordCount(), 1);
+    EXPECT_EQ(dm->cdsForening.field(QStringLiteral("Forening")).asString(), QStringLiteral("Havreholm"));
+    EXPECT_EQ(dm->cdsForening.field(QStringLiteral("Hjemmeside")).asString(),
+              uGlobal::Settings().AssociationWebAddress);
+    EXPECT_EQ(dm->cdsForening.field(QStringLiteral("Logo")).asString(), QStringLiteral("hv-logo.jpg"));
+    ASSERT_EQ(dm->cdsSkue.recordCount(), 1);
+    EXPECT_EQ(dm->cdsSkue.field(QStringLiteral("Skue")).asString(), QStringLiteral("Ny"));
+    EXPECT_EQ(dm->cdsSkue.field(QStringLiteral("Sortering")).asString(), QStringLiteral("A-Z"));
+    EXPECT_EQ(dm->cdsSkue.field(QStringLiteral("Forside2")).asString().split(CR).size(), 2);
+    EXPECT_TRUE(dm->cdsSkue.field(QStringLiteral("KlasseS")).isNull());
+    EXPECT_TRUE(dm->cdsSkue.field(QStringLiteral("Uniquekey")).asString().endsWith(QStringLiteral("HVXZZZ")));
+    reopen();
+    EXPECT_EQ(dm->cdsForening.recordCount(), 1);
+    EXPECT_EQ(dm->cdsSkue.recordCount(), 1);
+    Connection c(m_show);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"Skue\"")), QStringLiteral("1"));
+}
+
+TEST_F(DataModuleTest, ShowDefaultsComeFromTheDefaultsFile)
+{
+    {
+        IniFile ini(uGlobal::Folders().DefaultsFile);
+        ini.writeString(QStringLiteral("Forening"), QStringLiteral("Forening"), QStringLiteral("Fyns Kaninavlere"));
+        ini.writeBool(QStringLiteral("Skue"), QStringLiteral("KlasseB"), true);
+        ini.writeString(QStringLiteral("Skue"), QStringLiteral("PrioB"), QStringLiteral("3"));
+        ini.writeString(QStringLiteral("Skue"), QStringLiteral("MinB"), QStringLiteral("95.00"));
+        ini.writeString(QStringLiteral("Skue"), QStringLiteral("MinBUA"), QString());
+        ini.writeString(QStringLiteral("Skue"), QStringLiteral("StadepengeA"), QStringLiteral("25.50"));
+        ini.writeString(QStringLiteral("Katalog"), QStringLiteral("Forside2"), QStringLiteral("a<crlf>b<crlf>c"));
+    }
+    open();
+    Dataset& s = dm->cdsSkue;
+    EXPECT_EQ(dm->cdsForening.field(QStringLiteral("Forening")).asString(), QStringLiteral("Fyns Kaninavlere"));
+    EXPECT_TRUE(s.field(QStringLiteral("KlasseB")).asBoolean());
+    EXPECT_FALSE(s.field(QStringLiteral("KlasseC")).asBoolean());
+    EXPECT_EQ(s.field(QStringLiteral("PrioB")).asInteger(), 3);
+    EXPECT_DOUBLE_EQ(s.field(QStringLiteral("MinB")).asFloat(), 95.0);
+    EXPECT_EQ(s.field(QStringLiteral("MinB")).displayText(), QStringLiteral("95,0"));
+    EXPECT_TRUE(s.field(QStringLiteral("MinBUA")).isNull()); // empty stays empty, not 0
+    EXPECT_EQ(s.field(QStringLiteral("Stadepenge")).asCents(), 2550);
+    EXPECT_EQ(s.field(QStringLiteral("Forside2")).asString(), QStringLiteral("a\r\nb\r\nc"));
+}
+
+TEST_F(DataModuleTest, AnimalCheckMessages)
+{
+    open();
+    setShowStart(QDate(2024, 11, 2));
+    addExhibitor(QStringLiteral("Jensen"));
+    const QString belgian = breed(QStringLiteral("Belgisk Kæmpe"));
+    const QString stampe = breed(QStringLiteral("Stampekanin korthåret"));
+    ASSERT_FALSE(belgian.isEmpty());
+    ASSERT_FALSE(stampe.isEmpty());
+    const struct
+    {
+        const char* why;
+        QList<QPair<QString, QVariant>> values;
+        QString message; // empty: accepted
+        int step;
+    } cases[] = {
+        {"no breed", {{"RaceUQ", QVariant()}}, "Du skal vælge en race og en variant", 1},
+        {"unknown breed", {{"RaceUQ", "UKENDT"}}, "Du skal vælge en race og en variant", 1},
+        {"no variant", {{"Variant", QVariant()}}, "Du skal vælge en race og en variant", 1},
+        {"no class", {{"Klasse", QVariant()}}, "Du skal vælge en klasse", 2},
+        {"K without other classes", {{"Klasse", "K"}}, "Du skal vælge en anden-klasse", 3},
+        {"Q breed outside Q", {{"RaceUQ", stampe}}, "Du skal vælge en RACE der benyttes i klasse Q.", 7},
+        {"ordinary breed in Q", {{"Klasse", "Q"}}, "Du skal vælge en RACE der IKKE benyttes i klasse Q.", 8},
+        // One month after birth is the show's first day: too young.
+        {"too young", {{"Foeddato", QDate(2024, 10, 2)}},
+         "Fødsels-dato 02-10-2024 er ikke mindst 1 måned før skues-dato 02-11-2024", 14},
+        {"old enough", {{"Foeddato", QDate(2024, 10, 1)}}, "", 18},
+        {"K has no age check", {{"Klasse", "K"}, {"Andreklasser", "A"}, {"Foeddato", QDate(2024, 11, 1)}}, "", 18},
+        {"Q breed in Q", {{"RaceUQ", stampe}, {"Klasse", "Q"}}, "", 18},
+    };
+    for (const auto& c : cases) {
+        DialogSeam::takeShown();
+        try {
+            addAnimal(c.values);
+            EXPECT_TRUE(c.message.isEmpty()) << c.why << ": accepted";
+        } catch (const SilentAbort&) {
+            const QStringList texts = DialogSeam::takeTexts();
+            EXPECT_EQ(texts, QStringList{c.message}) << c.why;
+            EXPECT_EQ(dm->cdsDyr.state(), DatasetState::Insert) << c.why;
+            dm->cdsDyr.cancel();
+        }
+        EXPECT_EQ(dm->dyrStep, c.step) << c.why;
+    }
+}
+
+TEST_F(DataModuleTest, AgeCheckWithoutAShowDate)
+{
+    open();
+    addExhibitor(QStringLiteral("Jensen"));
+    EXPECT_THROW(addAnimal({{"Foeddato", QDate(2020, 1, 1)}}), SilentAbort); // against 30-12-1899
+    EXPECT_EQ(DialogSeam::takeTexts().value(0),
+              QStringLiteral("Fødsels-dato 01-01-2020 er ikke mindst 1 måned før skues-dato 30-12-1899"));
+    dm->cdsDyr.cancel();
+    addAnimal(); // without a birth date nothing is checked
+}
+
+TEST_F(DataModuleTest, LeftEarMarksRunInCatalogueOrder)
+{
+    open();
+    const QString jensen = addExhibitor(QStringLiteral("Jensen"));
+    addAnimal({{"Venstreoere", "ab12"}, {"Katalognr", 5}});
+    addAnimal({{"Venstreoere", "AB12"}, {"Klasse", "B"}, {"Katalognr", 6}}); // another class may share it
+    addExhibitor(QStringLiteral("Hansen"));
+    addAnimal({{"Venstreoere", "Ab12"}, {"Katalognr", 7}}); // another exhibitor may share it
+    ASSERT_TRUE(dm->cdsUdstiller.locate({QStringLiteral("Uniquekey")}, {jensen}));
+    DialogSeam::takeShown();
+    EXPECT_THROW(addAnimal({{"Venstreoere", "AB12"}}), SilentAbort);
+    EXPECT_EQ(DialogSeam::takeTexts(), QStringList{"Et dyr mærket med \"AB12\" i venstre øre findes allerede!"});
+    dm->cdsDyr.cancel();
+}
+
+TEST_F(DataModuleTest, RemarkMarkersAreAddedOnce)
+{
+    open();
+    addExhibitor(QStringLiteral("Ung"), true);
+    dm->cdsDyr.append();
+    EXPECT_EQ(dm->cdsDyr.field(QStringLiteral("Bem")).asString(), QStringLiteral("UA"));
+    dm->cdsDyr.cancel();
+    addAnimal({{"Bem", "flot"}});
+    EXPECT_EQ(dm->cdsDyr.field(QStringLiteral("Bem")).asString(), QStringLiteral("UA flot"));
+    dm->cdsDyr.edit();
+    dm->cdsDyr.post();
+    EXPECT_EQ(dm->cdsDyr.field(QStringLiteral("Bem")).asString(), QStringLiteral("UA flot"));
+
+    addExhibitor(QStringLiteral("Voksen"));
+    addAnimal({{"Bem", "ua solgt"}, {"Opkoebt", "T"}});
+    EXPECT_EQ(dm->cdsDyr.field(QStringLiteral("Bem")).asString(), QStringLiteral("OD ua solgt"));
+}
+
+TEST_F(DataModuleTest, RegistrationNumberIsProposedForEditedAnimalsOnly)
+{
+    open();
+    addExhibitor(QStringLiteral("Jensen"));
+    addAnimal({{"Regnr", "123-45-678"}, {"Venstreoere", "678"}});
+    dm->cdsDyr.edit();
+    dm->cdsDyr.field(QStringLiteral("Venstreoere")).setValue(QStringLiteral("999"));
+    DialogSeam::takeShown();
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    dm->cdsDyr.post();
+    EXPECT_EQ(DialogSeam::takeTexts(), QStringList{"Skift on-line regnr. fra \"123-45-678\" til \"123-45-999\"?"});
+    EXPECT_EQ(dm->cdsDyr.field(QStringLiteral("Regnr")).asString(), QStringLiteral("123-45-999"));
+
+    // A new animal is not offered the number of the animal edited last.
+    addAnimal({{"Venstreoere", "111"}});
+    EXPECT_TRUE(DialogSeam::takeTexts().isEmpty());
+    EXPECT_TRUE(dm->cdsDyr.field(QStringLiteral("Regnr")).isNull());
+}
+
+TEST_F(DataModuleTest, SchemeTotalAboveHundredIsRefused)
+{
+    open();
+    Dataset& p = dm->cdsRacePoint;
+    ASSERT_FALSE(p.isEmpty());
+    p.edit();
+    p.field(QStringLiteral("Vaegt")).setValue(60);
+    p.field(QStringLiteral("Racepraeg")).setValue(20);
+    p.field(QStringLiteral("Kondition")).setValue(21);
+    for (const char* other : {"Kropsform", "Pelstaet", "Pelskval", "Uldlngd", "Filttendens", "Farve", "Grundfarve",
+                              "Farvetegning", "Farvesloer", "Schattegning", "Schatdaek", "Mellembund", "Tegnfarve",
+                              "Hovedtegnfarve", "Hovedbrysttf", "Kroptegnfarve", "Tegning", "Oerelngd", "Oerebredde"})
+        p.field(QString::fromLatin1(other)).clear();
+    p.field(QStringLiteral("Manke")).setValue(50); // not counted
+    DialogSeam::takeShown();
+    EXPECT_THROW(p.post(), SilentAbort);
+    const auto shown = DialogSeam::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Total point er mere end 100!\r\nIalt 101,0"));
+    EXPECT_EQ(shown[0].kind, int(Dialogs::dkError));
+    p.field(QStringLiteral("Kondition")).setValue(20);
+    p.post();
+}
+
+TEST_F(DataModuleTest, DeletingAnExhibitorStopsAtTheFirstNo)
+{
+    open();
+    const QString key = addExhibitor(QStringLiteral("Jensen"));
+    for (int i = 1; i <= 3; ++i)
+        addAnimal({{"Venstreoere", QStringLiteral("M%1").arg(i)}});
+    ASSERT_EQ(dm->cdsDyr.recordCount(), 3);
+    DialogSeam::takeShown();
+    for (const int answer : {Dialogs::mrYes, Dialogs::mrYes, Dialogs::mrNo})
+        DialogSeam::pushAnswer(answer);
+    EXPECT_THROW(dm->cdsUdstiller.deleteRecord(), SilentAbort);
+    EXPECT_EQ(DialogSeam::takeTexts(),
+              (QStringList{"Ønsker du at slette denne Udstiller m. dyr ?", "Ønsker du at slette dette dyr ?",
+                           "Ønsker du at slette dette dyr ?"}));
+    Connection c(m_show);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"Udstiller\" where \"Uniquekey\" = ?"), {key}),
+              QStringLiteral("1"));
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"Dyr\" where \"UdstillerUQ\" = ?"), {key}),
+              QStringLiteral("2"));
+}
+
+TEST_F(DataModuleTest, NewAnimalsCountTheExhibitorsAnimals)
+{
+    open();
+    addExhibitor(QStringLiteral("Andersen"));
+    addAnimal();
+    addExhibitor(QStringLiteral("Bertelsen"));
+    addAnimal();
+    addAnimal();
+    EXPECT_EQ(dm->cdsDyr.field(QStringLiteral("Sortering")).asInteger(), 2);
+    dm->cdsDyrList.append();
+    EXPECT_EQ(dm->cdsDyrList.field(QStringLiteral("Sortering")).asInteger(), 4); // the whole list counts
+    dm->cdsDyrList.cancel();
+}
+
+TEST_F(DataModuleTest, PostsAreWrittenThroughAtOnce)
+{
+    open();
+    const QString key = addExhibitor(QStringLiteral("Ærø-Østergård"));
+    EXPECT_FALSE(dm->cdsUdstiller.store()->hasChanges());
+    Connection c(m_show);
+    EXPECT_EQ(c.scalar(QStringLiteral("select \"Efternavn\" from \"Udstiller\" where \"Uniquekey\" = ?"), {key}),
+              QStringLiteral("Ærø-Østergård"));
+
+    // Only the changed columns are written: another user's change to another column stays.
+    Fb::Statement::exec(*c.tr, QStringLiteral("update \"Udstiller\" set \"By\" = 'Odense' where \"Uniquekey\" = ?"),
+                        {key});
+    c.tr->commit();
+    dm->cdsUdstiller.edit();
+    dm->cdsUdstiller.field(QStringLiteral("Telefon")).setValue(QStringLiteral("12345678"));
+    dm->cdsUdstiller.post();
+    EXPECT_EQ(c.scalar(QStringLiteral("select \"By\" || '/' || \"Telefon\" from \"Udstiller\" where \"Uniquekey\" = ?"),
+                       {key}),
+              QStringLiteral("Odense/12345678"));
+}
+
+TEST_F(DataModuleTest, ARowDeletedByAnotherUserCannotBeSaved)
+{
+    open();
+    const QString key = addExhibitor(QStringLiteral("Jensen"));
+    {
+        Connection c(m_show);
+        Fb::Statement::exec(*c.tr, QStringLiteral("delete from \"Udstiller\" where \"Uniquekey\" = ?"), {key});
+        c.tr->commit();
+    }
+    dm->cdsUdstiller.edit();
+    dm->cdsUdstiller.field(QStringLiteral("Efternavn")).setValue(QStringLiteral("Jensen-Bo"));
+    try {
+        dm->cdsUdstiller.post();
+        FAIL() << "the write should fail";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Kunne ikke gemme data.\r\nDer opstod 1 fejl under skrivning til databasen for dataset "
+                                 "cdsUdstiller\r\nEn anden bruger har rettet disse data. Dine ændringer vil derfor ikke "
+                                 "blive gemt.\r\nKontroller venligst de opdaterede data og lav evt. ændringer igen."));
+    }
+    EXPECT_GE(m_now, 10000); // retried for the whole window
+    EXPECT_FALSE(dm->cdsUdstiller.store()->hasChanges());
+    EXPECT_EQ(dm->cdsUdstiller.field(QStringLiteral("Efternavn")).asString(), QStringLiteral("Jensen"));
+}
+
+TEST_F(DataModuleTest, WithoutWriteThroughClosingWritesTheLog)
+{
+    open();
+    dm->GeneralAfterPostActive = false;
+    const QString key = addExhibitor(QStringLiteral("Senere"));
+    EXPECT_TRUE(dm->cdsUdstiller.store()->hasChanges());
+    {
+        Connection c(m_show);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"Udstiller\"")), QStringLiteral("0"));
+    }
+    dm->CloseDatabase();
+    Connection c(m_show);
+    EXPECT_EQ(c.scalar(QStringLiteral("select \"Efternavn\" from \"Udstiller\" where \"Uniquekey\" = ?"), {key}),
+              QStringLiteral("Senere"));
+}
+
+TEST_F(DataModuleTest, AFailedCommitKeepsTheChange)
+{
+    {
+        // A commit trigger that refuses any transaction leaving a judge named FAIL behind.
+        open();
+        dm.reset();
+        Connection c(m_show);
+        Fb::Statement::exec(*c.tr, QStringLiteral("create exception E_COMMIT 'Commit afvist'"));
+        c.tr->commit();
+        Fb::Statement::exec(*c.tr, QStringLiteral(
+                                       "create trigger T_COMMIT on transaction commit as begin "
+                                       "if (exists(select 1 from \"Dommere\" where \"Navn\" = 'FAIL')) then "
+                                       "exception E_COMMIT; end"));
+        c.tr->commit();
+    }
+    open();
+    Dataset& j = dm->cdsDommere;
+    j.append();
+    j.field(QStringLiteral("Navn")).setValue(QStringLiteral("FAIL"));
+    try {
+        j.post();
+        FAIL() << "the commit should fail";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("ApplyUpdates Exception: "))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(j.store()->hasChanges());
+    EXPECT_EQ(j.field(QStringLiteral("Navn")).asString(), QStringLiteral("FAIL"));
+    j.edit();
+    j.field(QStringLiteral("Navn")).setValue(QStringLiteral("Hansen"));
+    j.post(); // the kept insert goes through with its new value
+    EXPECT_FALSE(j.store()->hasChanges());
+    Connection c(m_show);
+    EXPECT_EQ(c.scalar(QStringLiteral("select \"Navn\" from \"Dommere\"")), QStringLiteral("Hansen"));
+}
+
+TEST_F(DataModuleTest, OrphanVariantsDisappearAtOpening)
+{
+    {
+        Connection c(m_standard);
+        Fb::Statement::exec(*c.tr, QStringLiteral("insert into \"Variant\" (\"Uniquekey\", \"RaceUQ\", \"VariantUQ\") "
+                                                  "values ('ORPHAN', 'X', 'NO-SUCH-ENTRY')"));
+        c.tr->commit();
+    }
+    open();
+    EXPECT_EQ(dm->cdsVariant.lookup(QStringLiteral("Uniquekey"), QStringLiteral("ORPHAN")), nullptr);
+    // Every variant row carries its list entry's name.
+    dm->cdsRacer.locate({QStringLiteral("Race")}, {QStringLiteral("Belgisk Kæmpe")});
+    ASSERT_GT(dm->cdsVariant.recordCount(), 0);
+    EXPECT_EQ(dm->cdsVariant.field(QStringLiteral("Variant")).asString(), QStringLiteral("Vildtgrå"));
+}
