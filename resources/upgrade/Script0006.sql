@@ -1,0 +1,12 @@
+ALTER TABLE "Skue" ADD "StadepengeB" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeC" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeD" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeE" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeF" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeG" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeH" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeI" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeK" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeL" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeM" "Currency";
+ALTER TABLE "Skue" ADD "StadepengeQ" "Currency";

@@ -1,0 +1,1 @@
+ALTER TABLE "Udstiller" ADD "Avlernr" INTEGER;

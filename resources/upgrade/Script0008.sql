@@ -1,0 +1,1 @@
+ALTER TABLE "Dyr" ADD "Farve" VARCHAR(40);

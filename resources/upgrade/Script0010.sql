@@ -1,0 +1,1 @@
+ALTER TABLE "Skue" ADD "KlasseS" VARCHAR(1) DEFAULT 'F';

@@ -1,0 +1,1 @@
+UPDATE "Skue" SET "KlasseS" = 'F';

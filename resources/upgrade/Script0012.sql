@@ -1,0 +1,1 @@
+ALTER TABLE "Skue" ADD "StadepengeS" "Currency";

@@ -1,0 +1,1 @@
+ALTER TABLE "Gruppe" ADD "KlasseQ" "Boolean";

@@ -1,0 +1,1 @@
+ALTER TABLE "Gruppe" ADD "OnlineUQ" VARCHAR(20);

@@ -1,0 +1,1 @@
+ALTER TABLE "Racer" ADD "OnlineUQ" VARCHAR(20);

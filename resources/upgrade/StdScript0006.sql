@@ -1,0 +1,1 @@
+ALTER TABLE "RacePoint" ADD "OnlineUQ" VARCHAR(20);

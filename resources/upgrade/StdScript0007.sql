@@ -1,0 +1,1 @@
+ALTER TABLE "Variant" ADD "OnlineUQ" VARCHAR(20);

@@ -1,0 +1,1 @@
+ALTER TABLE "Varlist" ADD "OnlineUQ" VARCHAR(20);

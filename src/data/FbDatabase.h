@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace Gobelinox::Fb {
+
+class Transaction;
+
+// One database connection, named and configured before it connects, as the data module's three connections
+// are. The parameters are "key=value" texts in the order they go into the attachment's parameter block:
+// "user_name=SYSDBA", "password=...", "lc_ctype=ISO8859_1".
+class Database
+{
+public:
+    explicit Database(const QString& componentName = QString());
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& componentName() const { return m_componentName; }
+    const QString& databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& name);
+    const QStringList& params() const { return m_params; }
+    void setParams(const QStringList& params);
+
+    // Throws FbError with the server's message (file missing, server unreachable, wrong password).
+    void connect();
+    // Ends every transaction still running on this connection: a transaction that is stopped while active is
+    // committed (rolled back when the commit fails), then detaches. Never throws.
+    void disconnect();
+    bool connected() const { return m_attachment != nullptr; }
+
+    // The user name of every attachment to the database, this one included. Other users' attachments are only
+    // listed for SYSDBA, the owner or RDB$ADMIN.
+    QStringList attachedUsers();
+
+    Firebird::IAttachment* attachment() const;
+
+    // Creates an empty database file (dialect 3, default character set ISO8859_1).
+    static void createDatabase(const QString& name, const QStringList& params, int pageSize = 8192);
+
+private:
+    friend class Transaction;
+    void attachTransaction(Transaction* transaction);
+    void detachTransaction(Transaction* transaction);
+
+    QString m_componentName;
+    QString m_databaseName;
+    QStringList m_params;
+    Firebird::IAttachment* m_attachment = nullptr;
+    std::vector<Transaction*> m_transactions;
+};
+
+} // namespace Gobelinox::Fb
