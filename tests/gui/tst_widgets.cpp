@@ -1,8 +1,13 @@
 #include "common/Dialogs.h"
+#include "common/Errors.h"
+#include "widgets/DataBinder.h"
 #include "widgets/DatasetTableView.h"
 #include "widgets/NavigatorBar.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -113,6 +118,52 @@ private slots:
         QTest::keyClick(&view, Qt::Key_Escape);
         QCOMPARE(ds.state(), DatasetState::Browse);
         QCOMPARE(view.model()->rowCount(), 4);
+    }
+
+    void editorsFollowTheRowAndPostWhatWasTyped()
+    {
+        Dataset ds(QStringLiteral("cdsDommere"));
+        fill(ds);
+        ds.first();
+        QWidget form;
+        auto* name = new QLineEdit(&form);
+        auto* active = new QCheckBox(&form);
+        auto* minimum = new QLineEdit(&form);
+        DataBinder binder(&ds);
+        binder.bind(name, QStringLiteral("Navn"));
+        binder.bind(active, QStringLiteral("Aktiv"));
+        binder.bind(minimum, QStringLiteral("Min"));
+        QCOMPARE(name->text(), QStringLiteral("Andersen"));
+        QCOMPARE(name->maxLength(), 50);
+        ds.next();
+        QCOMPARE(name->text(), QStringLiteral("Bak"));
+
+        // Typing starts the edit; the post takes what was typed.
+        QTest::keyClicks(name, QStringLiteral("gaard"));
+        QCOMPARE(ds.state(), DatasetState::Edit);
+        minimum->setText(QStringLiteral("94,5"));
+        Q_EMIT minimum->textEdited(minimum->text());
+        ds.post();
+        QCOMPARE(ds.field(QStringLiteral("Navn")).asString(), QStringLiteral("Bakgaard"));
+        QCOMPARE(ds.field(QStringLiteral("Min")).asFloat(), 94.5);
+
+        // A text the field cannot take stops the post with a message and keeps the edit.
+        minimum->setText(QStringLiteral("mange"));
+        Q_EMIT minimum->textEdited(minimum->text());
+        QVERIFY_THROWS_EXCEPTION(Gobelinox::Error, ds.post());
+        QCOMPARE(ds.state(), DatasetState::Edit);
+        ds.cancel();
+        QCOMPARE(minimum->text(), QStringLiteral("94,5"));
+
+        // Without auto-edit the editors wait for an explicit edit.
+        binder.setAutoEdit(false);
+        QVERIFY(name->isReadOnly());
+        QVERIFY(!active->isEnabled());
+        ds.edit();
+        QVERIFY(!name->isReadOnly());
+        active->click();
+        ds.post();
+        QVERIFY(flagIsTrue(ds.field(QStringLiteral("Aktiv")).value()));
     }
 
     void navigatorFollowsTheState()

@@ -661,8 +661,27 @@ void Dataset::validateBuffer() const
     }
 }
 
+int Dataset::addRecordUpdater(std::function<void()> updater)
+{
+    m_updaters.emplace(m_nextUpdater, std::move(updater));
+    return m_nextUpdater++;
+}
+
+void Dataset::removeRecordUpdater(int id) { m_updaters.erase(id); }
+
+void Dataset::updateRecord()
+{
+    if (!editing())
+        return;
+    for (const auto& [id, updater] : m_updaters)
+        updater();
+}
+
 void Dataset::post()
 {
+    if (!editing())
+        return;
+    updateRecord();
     if (!editing())
         return;
     if (beforePost)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace Gobelinox::Data {
@@ -152,6 +153,12 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
 
+    // Editors bound to the dataset hand over what was typed before a post (and before the rules look at it).
+    // Returns an id for removeRecordUpdater.
+    int addRecordUpdater(std::function<void()> updater);
+    void removeRecordUpdater(int id);
+    void updateRecord();
+
     // The events of the data rules.
     Event onNewRecord, beforeInsert, beforeEdit, beforePost, beforeDelete, afterPost, afterDelete, afterScroll;
 
@@ -212,6 +219,8 @@ private:
     QList<QMetaObject::Connection> m_masterConnections;
     QList<QMetaObject::Connection> m_storeConnections;
     int m_disableCount = 0;
+    std::map<int, std::function<void()>> m_updaters;
+    int m_nextUpdater = 1;
 };
 
 } // namespace Gobelinox::Data
