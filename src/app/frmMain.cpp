@@ -5,6 +5,11 @@
 #include "common/Dialogs.h"
 #include "common/SafeUrl.h"
 #include "common/uGlobal.h"
+#include "data/DatabaseFlow.h"
+#include "data/dmMainDb.h"
+#include "data/frmDb.h"
+#include "show/frmUdstil.h"
+#include "widgets/UpdateErrorDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +92,20 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    freeDataModule();
+}
+
+void TMainForm::freeDataModule()
+{
+    if (!m_dm)
+        return;
+    // Closing the data module writes what is left and disconnects; an error there must not keep it alive.
+    std::unique_ptr<TdmMain> dm = std::move(m_dm);
+    dmMain = nullptr;
+    dm.reset();
+}
 
 void TMainForm::createButtons(QWidget* central)
 {
@@ -120,6 +138,7 @@ void TMainForm::createButtons(QWidget* central)
     outer->setRowStretch(1, 1);
     outer->setColumnStretch(1, 1);
 
+    connect(btnUdstil, &QPushButton::clicked, this, &TMainForm::btnUdstilClick);
     btnSynchronize->installEventFilter(this);
     btnSynchronize->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(btnSynchronize, &QWidget::customContextMenuRequested, this,
@@ -157,6 +176,7 @@ void TMainForm::createMenus()
     menuBar()->addAction(miClose);
 
     connect(miDBSkift, &QAction::triggered, this, &TMainForm::btnDatabaseClick);
+    connect(miSkue, &QAction::triggered, this, &TMainForm::btnUdstilClick);
     connect(miClose, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -258,12 +278,7 @@ void TMainForm::openAddress(const QString& address)
     });
 }
 
-bool TMainForm::databaseOpen() const
-{
-    // The data module joins the window with the database flow; until a show database can be opened there
-    // is none.
-    return false;
-}
+bool TMainForm::databaseOpen() const { return m_dm != nullptr; }
 
 void TMainForm::UpdateControls()
 {
@@ -283,6 +298,14 @@ Exchange::ExchangeFacts TMainForm::currentExchangeFacts() const
     Exchange::ExchangeFacts facts;
     facts.databaseOpen = databaseOpen();
     facts.hasUser = !uGlobal::Settings().Username.isEmpty();
+    if (m_dm) {
+        facts.step = m_dm->GetSynchronizeStep();
+        const Data::Field id = m_dm->cdsSkue.field(QStringLiteral("StambogID"));
+        if (!id.isNull())
+            facts.stambogId = id.asInteger();
+        facts.hasAnimals = m_dm->cdsDyrList.recordCount() > 0;
+        facts.hasPoints = m_dm->cdsPoint.recordCount() > 0;
+    }
     return facts;
 }
 
@@ -304,9 +327,65 @@ void TMainForm::btnDatabaseClick()
 {
     Gui::runGuarded([this] {
         // Choosing another database always starts from the state without one.
-        setWindowTitle(kTitle);
+        if (m_dm) {
+            freeDataModule();
+            setWindowTitle(kTitle);
+            UpdateControls();
+        }
+        TDatabaseForm form(this);
+        if (form.exec() != QDialog::Accepted) {
+            UpdateControls();
+            return;
+        }
+        Data::DatabaseRequest request;
+        request.name = form.Databasename();
+        request.createNew = form.isNew();
+        request.copyFrom = form.copySource();
+        setWindowTitle(QStringLiteral("Skue: ") + request.name);
+        try {
+            Gui::WaitCursor wait;
+            m_dm = Data::OpenShowDatabase(request);
+        } catch (...) {
+            setWindowTitle(kTitle);
+            UpdateControls();
+            throw;
+        }
+        dmMain = m_dm.get();
+        Widgets::installUpdateErrorDialog(*m_dm);
         UpdateControls();
     });
+}
+
+void TMainForm::openWorkWindow(QPushButton* button, const std::function<void()>& prepare,
+                               const std::function<void()>& show)
+{
+    Gui::runGuarded([&] {
+        Gui::DisabledWhile disabled(button);
+        if (!m_dm)
+            return;
+        {
+            // The hourglass covers the preparation; the window itself works with the normal cursor.
+            Gui::WaitCursor wait;
+            prepare();
+        }
+        show();
+    });
+}
+
+void TMainForm::btnUdstilClick()
+{
+    openWorkWindow(
+        btnUdstil,
+        [this] {
+            m_dm->refresh(m_dm->cdsSkue);
+            m_dm->refresh(m_dm->cdsDommere);
+            m_dm->refresh(m_dm->cdsForening);
+            m_dm->CommitTransactions();
+        },
+        [this] {
+            TUdstilForm form(this);
+            form.exec();
+        });
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -326,5 +405,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    freeDataModule();
     event->accept();
 }

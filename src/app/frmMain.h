@@ -4,11 +4,13 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class TdmMain;
 class TgxBackgroundImage;
 
 // The main window: navigation only. Work windows open from its buttons and menus one at a time; the
@@ -67,6 +69,7 @@ public:
 public slots:
     void btnDatabaseClick();
     void btnSynchronizeMouseEnter();
+    void btnUdstilClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,4 +84,11 @@ private:
     void openAddress(const QString& address);
     void applyExchangeFacts(const Gobelinox::Exchange::ExchangeFacts& facts);
     Gobelinox::Exchange::ExchangeFacts currentExchangeFacts() const;
+    void freeDataModule();
+    // Runs a work window's handler: its button disabled and the hourglass shown until it returns, also
+    // when an error escapes.
+    void openWorkWindow(QPushButton* button, const std::function<void()>& prepare,
+                        const std::function<void()>& show);
+
+    std::unique_ptr<TdmMain> m_dm;
 };

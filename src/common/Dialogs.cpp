@@ -11,6 +11,7 @@ struct SeamState
     bool enabled = false;
     QQueue<int> answers;
     QQueue<QString> fileNames;
+    QQueue<QString> inputs;
     QList<DialogSeam::Shown> shown;
 };
 
@@ -85,6 +86,16 @@ bool takeFileName(QString* fileName)
     if (seam().fileNames.isEmpty())
         return false;
     *fileName = seam().fileNames.dequeue();
+    return true;
+}
+
+void pushInput(const QString& text) { seam().inputs.enqueue(text); }
+
+bool takeInput(QString* text)
+{
+    if (seam().inputs.isEmpty())
+        return false;
+    *text = seam().inputs.dequeue();
     return true;
 }
 

@@ -51,6 +51,9 @@ bool isEnabled();
 void pushAnswer(int result);
 void pushFileName(const QString& fileName); // an empty name answers as a cancelled file dialog
 bool takeFileName(QString* fileName);       // false when no answer is queued
+// Answers for text prompts (a code, a number); an empty text answers as a cancelled prompt.
+void pushInput(const QString& text);
+bool takeInput(QString* text);
 QList<Shown> takeShown();                   // the dialogs recorded since the last call
 QStringList takeTexts();
 

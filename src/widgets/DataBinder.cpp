@@ -16,8 +16,8 @@ namespace {
 QString shownText(Dataset& ds, int field)
 {
     const FieldDef& def = ds.fieldDef(field);
-    // An editor shows numbers as they are typed, not with a display format.
-    if (def.type == FieldType::Float || def.type == FieldType::Currency)
+    // An editor shows numbers as they are typed, unless the field has a display format of its own.
+    if ((def.type == FieldType::Float || def.type == FieldType::Currency) && def.displayFormat.isEmpty())
         return Field(&ds, field).editText();
     return Field(&ds, field).displayText();
 }

@@ -12,6 +12,12 @@ namespace {
 // Danish alphabetical order: æ, ø and å after z; case decides only between otherwise equal texts.
 int danishRank(QChar c)
 {
+    // Plain ASCII is most of what is sorted (keys, names): lower-cased without asking the Unicode tables.
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        const char16_t lower = (u >= u'A' && u <= u'Z') ? char16_t(u + 0x20) : u;
+        return lower < 0x7B ? lower : lower + 0x100;
+    }
     const QChar l = c.toLower();
     switch (l.unicode()) {
     case u'æ':
@@ -27,6 +33,8 @@ int compareDanish(const QString& a, const QString& b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue; // the same character has the same rank
         const int ra = danishRank(a[i]);
         const int rb = danishRank(b[i]);
         if (ra != rb)
@@ -35,6 +43,13 @@ int compareDanish(const QString& a, const QString& b)
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     return a.compare(b);
+}
+
+// A stored value by reference: sorting compares millions of values and must not copy them.
+const QVariant& storedValue(const Record& record, int field)
+{
+    static const QVariant null;
+    return field < record.values.size() ? record.values[field] : null;
 }
 
 bool isTextType(FieldType t) { return t == FieldType::String || t == FieldType::Memo || t == FieldType::Boolean; }
@@ -148,7 +163,7 @@ void Field::setText(const QString& text)
     }
     case FieldType::Float:
     case FieldType::Currency: {
-        static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]{1,3}(\\.[0-9]{3})+|[0-9]+)(,[0-9]*)?$|"
+        static const QRegularExpression number(QStringLiteral("^[+-]?((([0-9]{1,3}(\\.[0-9]{3})+|[0-9]+)(,[0-9]*)?)|,[0-9]+)$|"
                                                               "^[+-]?[0-9]*\\.[0-9]+$"));
         if (!number.match(t).hasMatch())
             refuse(QStringLiteral("et gyldigt tal"));
@@ -295,16 +310,32 @@ void Dataset::loadRecords(std::vector<RecordPtr> records) { m_store->load(std::m
 
 // ------------------------------------------------------------------------------------------------ the view
 
-bool Dataset::accepts(const Record& record) const
+bool Dataset::masterKey(QStringList& key) const
+{
+    key.clear();
+    const RecordPtr masterRow = m_master ? m_master->currentRecord() : nullptr;
+    if (!masterRow)
+        return false;
+    for (const int f : m_masterFields)
+        key << m_master->valueOf(*masterRow, f).toString();
+    return true;
+}
+
+bool Dataset::accepts(const Record& record, const QStringList* key) const
 {
     if (m_master) {
-        const RecordPtr masterRow = m_master->currentRecord();
-        if (!masterRow)
-            return false;
+        QStringList own;
+        if (key == nullptr) {
+            if (!masterKey(own))
+                return false;
+            key = &own;
+        }
         for (int i = 0; i < m_detailFields.size(); ++i) {
-            const QVariant& mine = record.values.value(m_detailFields[i]);
-            const QVariant theirs = m_master->valueOf(*masterRow, m_masterFields[i]);
-            if (!mine.isValid() || mine.toString() != theirs.toString())
+            const QVariant& mine = storedValue(record, m_detailFields[i]);
+            if (!mine.isValid())
+                return false;
+            const bool plain = mine.metaType().id() == QMetaType::QString;
+            if ((plain ? *static_cast<const QString*>(mine.constData()) : mine.toString()) != key->at(i))
                 return false;
         }
     }
@@ -321,7 +352,9 @@ bool Dataset::accepts(const Record& record) const
 bool Dataset::lessThan(const RecordPtr& a, const RecordPtr& b) const
 {
     for (const int f : m_orderIndexes) {
-        const int c = compareValues(m_fields[f].type, valueOf(*a, f), valueOf(*b, f));
+        const FieldDef& d = m_fields[f];
+        const int c = d.compute ? compareValues(d.type, valueOf(*a, f), valueOf(*b, f))
+                                : compareValues(d.type, storedValue(*a, f), storedValue(*b, f));
         if (c != 0)
             return c < 0;
     }
@@ -345,8 +378,11 @@ void Dataset::rebuildView()
     m_view.clear();
     if (active() && m_store) {
         m_view.reserve(m_store->records().size());
+        // The master's row is read once for the whole pass.
+        QStringList key;
+        const bool masterRow = !m_master || masterKey(key); // without a master row a detail shows nothing
         for (const RecordPtr& r : m_store->records()) {
-            if (accepts(*r))
+            if (masterRow && accepts(*r, m_master ? &key : nullptr))
                 m_view.push_back(r);
         }
         if (!m_orderIndexes.isEmpty()) {
@@ -910,13 +946,26 @@ int Dataset::compareValues(FieldType type, const QVariant& a, const QVariant& b)
     switch (type) {
     case FieldType::String:
     case FieldType::Memo:
-    case FieldType::Boolean: return compareDanish(a.toString(), b.toString());
+    case FieldType::Boolean: {
+        // Texts as they are held, without a converted copy.
+        const bool plain = a.metaType().id() == QMetaType::QString && b.metaType().id() == QMetaType::QString;
+        return plain ? compareDanish(*static_cast<const QString*>(a.constData()),
+                                     *static_cast<const QString*>(b.constData()))
+                     : compareDanish(a.toString(), b.toString());
+    }
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::LargeInt:
     case FieldType::Currency: {
-        const qlonglong x = a.toLongLong();
-        const qlonglong y = b.toLongLong();
+        const auto integer = [](const QVariant& v) -> qlonglong {
+            switch (v.metaType().id()) {
+            case QMetaType::Int: return *static_cast<const int*>(v.constData());
+            case QMetaType::LongLong: return *static_cast<const qlonglong*>(v.constData());
+            default: return v.toLongLong();
+            }
+        };
+        const qlonglong x = integer(a);
+        const qlonglong y = integer(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     case FieldType::Float: {

@@ -1,0 +1,120 @@
+#include "data/DatabaseFlow.h"
+
+#include "common/Errors.h"
+#include "common/RecordID.h"
+#include "common/uGlobal.h"
+#include "data/DatabaseFolders.h"
+#include "data/DatabaseNames.h"
+#include "data/FbStatement.h"
+#include "data/dmMainDb.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace Gobelinox::Data {
+namespace {
+
+void copyOver(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw Error(QStringLiteral("Kunne ikke kopiere %1 til %2").arg(QDir::toNativeSeparators(from),
+                                                                       QDir::toNativeSeparators(to)));
+    // A copy of a read-only installed file must be writable to be a database.
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+}
+
+// A new show gets a new identity towards the herd book and no dates of the show it came from.
+void prepareNewShow(TdmMain& dm)
+{
+    Dataset& show = dm.cdsSkue;
+    for (show.first(); !show.eof(); show.next()) {
+        show.edit();
+        try {
+            for (const char* f : {"FraDato", "TilDato", "AflevDato", "AflevFraKl", "AflevTilKl", "StambogID",
+                                  "WebForkortelse"})
+                show.field(QString::fromLatin1(f)).clear();
+            show.field(QStringLiteral("Uniquekey")).setValue(StrUtils::NewRecordID(QStringLiteral("SBS")));
+            show.post();
+        } catch (...) {
+            show.cancel();
+            throw;
+        }
+    }
+}
+
+// A copy keeps exhibitors, club and set-up, but nothing of the old show's judging.
+void emptyCopiedShow(TdmMain& dm)
+{
+    Fb::Transaction& tr = dm.store.taMain;
+    for (const char* table : {"Dyr", "Dommere", "Point", "Praemie", "Pokal"}) {
+        Fb::Statement::exec(tr, QStringLiteral("delete from \"%1\"").arg(QString::fromLatin1(table)));
+        tr.commitRetaining();
+    }
+    tr.commit();
+    // The copy is a show of its own that has not been through any exchange step yet; with its herd-book id
+    // emptied, the old step would leave every exchange entry disabled for good.
+    if (dm.GetSynchronizeStep() != 0)
+        dm.UpdateSynchronizeStep(0);
+    dm.CloseDatabase();
+    dm.OpenDatabase();
+}
+
+} // namespace
+
+std::unique_ptr<TdmMain> OpenShowDatabase(const DatabaseRequest& request)
+{
+    const uGlobal::ProgramSettings& s = uGlobal::Settings();
+    const QString dataFolder = uGlobal::Folders().DataFolder;
+    const QString showFolder = QDir(dataFolder).filePath(request.name);
+    bool madeFolder = false;
+    auto dm = std::make_unique<TdmMain>();
+    try {
+        if (request.createNew) {
+            QDir().mkpath(dataFolder);
+            madeFolder = !QDir(showFolder).exists();
+            if (!QDir().mkpath(showFolder))
+                throw Error(QStringLiteral("Kan ikke oprette mappen %1").arg(QDir::toNativeSeparators(showFolder)));
+            const QString source = request.copyFrom.isEmpty()
+                                       ? QDir(dataFolder).filePath(QStringLiteral("SKUE - TOM.GDB"))
+                                       : ShowDatabaseFile(QDir(dataFolder).filePath(request.copyFrom));
+            copyOver(source, QDir(showFolder).filePath(QStringLiteral("SKUE.GDB")));
+        }
+
+        ConnectionChoice choice;
+        choice.connectionMethod = s.ConnectionMethod;
+        choice.server = s.Server;
+        choice.protocol = s.Protocol;
+        choice.databasePath1 = s.DatabasePath1;
+        choice.dataFolder = dataFolder;
+        DatabaseNames names = BuildDatabaseNames(choice, request.name);
+        if (!uGlobal::IsServerConnection()) {
+            // The file system here tells letter case apart: use the show file's real name.
+            const QString real = ShowDatabaseFile(showFolder);
+            if (!real.isEmpty())
+                names.show = real;
+        }
+        dm->store.configure(names.standard, names.member, names.show,
+                            DataStore::connectionParams(s.DatabasePassword));
+        dm->OpenDatabase();
+        if (request.createNew) {
+            prepareNewShow(*dm);
+            if (!request.copyFrom.isEmpty())
+                emptyCopiedShow(*dm);
+        }
+    } catch (...) {
+        dm.reset();
+        if (madeFolder) {
+            try {
+                DeleteDatabaseFolder(dataFolder, request.name);
+            } catch (const std::exception&) {
+                // the original error matters more than the clean-up's
+            }
+        }
+        throw;
+    }
+    uGlobal::WriteLastDatabase(request.name);
+    return dm;
+}
+
+} // namespace Gobelinox::Data

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+#include <QMap>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace Gobelinox::Widgets {
+class DataBinder;
+class DatasetTableView;
+class NavigatorBar;
+} // namespace Gobelinox::Widgets
+
+// "Skues oplysninger": the show's data, its classes, judges, catalogue texts and club, bound to the data
+// module's show, judge and club datasets; edits are posted and committed when the window closes.
+class TUdstilForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TUdstilForm(QWidget* parent = nullptr);
+    ~TUdstilForm() override;
+
+    bool doSynchronize = false;
+
+    struct ClassRow
+    {
+        QCheckBox* open = nullptr;
+        QComboBox* prio = nullptr;
+        QLineEdit* min = nullptr;
+        QLineEdit* minUA = nullptr;
+        QLineEdit* fee = nullptr;
+    };
+    QMap<QString, ClassRow> classRows; // by letter
+
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsSkue = nullptr;
+    QWidget* tsDommere = nullptr;
+    QWidget* tsKatalog = nullptr;
+    QWidget* tsForening = nullptr;
+    QWidget* tsSync = nullptr;
+    QLabel* lbSyncOrder = nullptr;
+    QPushButton* btnSynchronize = nullptr;
+    QWidget* PanelTopImage1 = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdDommere = nullptr;
+    Gobelinox::Widgets::NavigatorBar* navDommere = nullptr;
+    QComboBox* cbSortering = nullptr;
+    QPlainTextEdit* mmForside1 = nullptr;
+    QPlainTextEdit* mmForside2 = nullptr;
+    QPlainTextEdit* mmKlasser = nullptr;
+    QLineEdit* edtLogo = nullptr;
+    QLineEdit* edtEmail = nullptr;
+    QLineEdit* edtHjemmeside = nullptr;
+    QLabel* imgLogo = nullptr;
+    QPushButton* btnStdUdstil = nullptr;
+    QPushButton* btnStdKatalog = nullptr;
+    QPushButton* btnStdForening = nullptr;
+    QPushButton* btnLoad = nullptr;
+
+    void pcMainChange();
+    void btnStdUdstilClick();
+    void btnStdKatalogClick();
+    void btnStdForeningClick();
+    void btnLoadClick();
+    void AdministratorFunctions();
+    void LoadLogo();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildShowTab();
+    QWidget* buildJudgesTab();
+    QWidget* buildCatalogueTab();
+    QWidget* buildClubTab();
+    QWidget* buildSyncTab();
+    void openAddress(const QString& text, bool mail);
+
+    Gobelinox::Widgets::DataBinder* m_show = nullptr;
+    Gobelinox::Widgets::DataBinder* m_club = nullptr;
+    bool m_logoLoaded = false;
+};
