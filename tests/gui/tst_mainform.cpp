@@ -1,4 +1,7 @@
 #include "app/frmMain.h"
+#include "data/dmMainDb.h"
+#include "data/frmDb.h"
+#include "show/frmUdstil.h"
 #include "common/Dialogs.h"
 #include "common/uGlobal.h"
 
@@ -6,6 +9,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,7 +23,23 @@ class TestMainForm : public QObject
 {
     Q_OBJECT
 
+private:
+    // Runs `step` on the next modal window of type T as soon as it is shown.
+    template <typename T>
+    static void whenShown(std::function<void(T&)> step)
+    {
+        QTimer::singleShot(50, [step] {
+            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!window) {
+                whenShown<T>(step);
+                return;
+            }
+            step(*window);
+        });
+    }
+
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
         DialogSeam::enable();
@@ -27,6 +51,7 @@ private slots:
     {
         uGlobal::Settings().Username = QStringLiteral("bruger"); // a user name alone shows nothing
         TMainForm form;
+        whenShown<TDatabaseForm>([](TDatabaseForm& db) { db.btnCancel->click(); }); // "&Luk" at start
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Vizav Rodor uverove"));
@@ -41,8 +66,10 @@ private slots:
         QVERIFY(form.miClose->isEnabled());
         QVERIFY(form.btnSynchronize->isHidden());
 
-        // The first show runs the database flow once; it leaves the window without a database.
+        // The first show runs the database flow once; cancelled, it leaves the window without a database.
         QTRY_VERIFY(!form.FirstStart);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!form.btnUdstil->isEnabled());
         QCOMPARE(form.windowTitle(), QStringLiteral("Vizav Rodor uverove"));
     }
 
@@ -86,6 +113,7 @@ private slots:
     void closeAsksFirst()
     {
         TMainForm form;
+        form.FirstStart = false;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         DialogSeam::takeShown();
@@ -106,12 +134,93 @@ private slots:
     {
         uGlobal::Settings().AssociationWebAddress = QStringLiteral("file:///etc/passwd");
         TMainForm form;
+        form.FirstStart = false;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         DialogSeam::takeShown();
         QTest::mouseClick(form.lbForening, Qt::LeftButton);
         const QStringList texts = DialogSeam::takeTexts();
         QCOMPARE(texts, QStringList{QStringLiteral("Adressen \"file:///etc/passwd\" kan ikke åbnes.")});
+    }
+
+    void fromStartToAnOpenShowAndBack()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("prog/Data")));
+        uGlobal::InitPaths(dir.filePath(QStringLiteral("prog/skue")));
+        uGlobal::ResetToDefaults();
+        for (const char* f : {"SKUE - TOM.GDB", "STANDARD.GDB", "MEDLEM.FDB"}) {
+            const QString name = QString::fromLatin1(f);
+            QFile::copy(QStringLiteral(SKUE_DATA_DIR "/") + name, uGlobal::Folders().DataFolder + name);
+            QFile::setPermissions(uGlobal::Folders().DataFolder + name, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        {
+            TMainForm form;
+            whenShown<TDatabaseForm>([](TDatabaseForm& db) {
+                QVERIFY(db.rbNew->isChecked()); // nothing to open yet
+                db.edDb->setText(QStringLiteral("Demo"));
+                db.btnOkClick();
+            });
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(form.databaseOpen(), 20000);
+            QCOMPARE(form.windowTitle(), QStringLiteral("Skue: Demo"));
+            QVERIFY(form.btnUdstil->isEnabled());
+            QVERIFY(form.miMedlemmer->isEnabled());
+            QVERIFY(form.btnSynchronize->isHidden()); // no herd-book user
+
+            bool edited = false;
+            whenShown<TUdstilForm>([&edited](TUdstilForm& show) {
+                auto* place = show.tsSkue->findChildren<QLineEdit*>().value(0);
+                place->setFocus();
+                place->selectAll();
+                QTest::keyClicks(place, QStringLiteral("Demohallen"));
+                edited = true;
+                show.close();
+            });
+            form.btnUdstilClick();
+            QVERIFY(edited);
+            QVERIFY(form.btnUdstil->isEnabled());
+            DialogSeam::pushAnswer(Dialogs::mrYes);
+            QVERIFY(form.close());
+            QVERIFY(!dmMain);
+        }
+        TMainForm again;
+        whenShown<TDatabaseForm>([](TDatabaseForm& db) {
+            QCOMPARE(db.Databasename(), QStringLiteral("Demo")); // the one opened last
+            db.btnOkClick();
+        });
+        again.show();
+        QTRY_VERIFY_WITH_TIMEOUT(again.databaseOpen(), 20000);
+        QCOMPARE(dmMain->cdsSkue.field(QStringLiteral("Skue")).asString(), QStringLiteral("Demohallen"));
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        again.close();
+    }
+
+    void anErrorWhileOpeningLeavesNoDatabase()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("prog/Data/Broken")));
+        uGlobal::InitPaths(dir.filePath(QStringLiteral("prog/skue")));
+        uGlobal::ResetToDefaults();
+        QFile junk(uGlobal::Folders().DataFolder + QStringLiteral("Broken/SKUE.GDB"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a database");
+        junk.close();
+        TMainForm form;
+        form.FirstStart = false;
+        whenShown<TDatabaseForm>([](TDatabaseForm& db) {
+            db.lbDb->setCurrentRow(0);
+            db.btnOkClick();
+        });
+        DialogSeam::takeShown();
+        form.btnDatabaseClick();
+        const auto shown = DialogSeam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, int(Dialogs::dkError));
+        QVERIFY(!form.databaseOpen());
+        QVERIFY(!dmMain);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vizav Rodor uverove"));
+        QVERIFY(!form.btnUdstil->isEnabled());
     }
 };
 

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "common/Dialogs.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true); // never the user's own folders
     Gobelinox::DialogSeam::enable();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,161 @@
+#include "ShowFixture.h"
+
+#include "common/Dialogs.h"
+#include "common/IniFile.h"
+#include "show/ShowDefaults.h"
+#include "show/frmUdstil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Gobelinox;
+
+class TestUdstilForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    ShowFixture* m_show = nullptr;
+
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        DialogSeam::enable();
+        m_show = new ShowFixture;
+        m_show->open();
+    }
+    void cleanup()
+    {
+        delete m_show;
+        DialogSeam::disable();
+    }
+
+    void classGridControls()
+    {
+        TUdstilForm form;
+        QCOMPARE(form.classRows.size(), 14);
+        QCOMPARE(form.classRows.value("B").open->text(), QStringLiteral("klasse B"));
+        QCOMPARE(form.classRows.value("B").prio->count(), 13);
+        const TUdstilForm::ClassRow i = form.classRows.value("I");
+        QVERIFY(i.prio->isHidden() && i.min->isHidden() && i.minUA->isHidden());
+        QVERIFY(!i.fee->isHidden());
+        const TUdstilForm::ClassRow s = form.classRows.value("S");
+        QVERIFY(!s.prio && !s.min && !s.minUA && s.fee);
+        QVERIFY(!form.btnSynchronize->isVisible());
+        QCOMPARE(Show::catalogueOrders().size(), 29);
+        QCOMPARE(Show::catalogueOrders().value(2), QStringLiteral("C-Å,A-B"));
+        QCOMPARE(Show::catalogueOrders().value(26), QStringLiteral("Æ-Å,A-Z"));
+        QCOMPARE(Show::catalogueOrders().last(), QStringLiteral("Å,A-Ø"));
+    }
+
+    void classStandardRoundTrips()
+    {
+        {
+            TUdstilForm form;
+            form.show();
+            TUdstilForm::ClassRow a = form.classRows.value("A");
+            a.open->click();
+            type(a.min, QStringLiteral("95"));
+            type(a.fee, QStringLiteral("25,50"));
+            type(form.classRows.value("B").minUA, QString()); // empty stays empty
+            form.classRows.value("S").open->click();
+            type(form.classRows.value("S").fee, QStringLiteral("10"));
+            form.mmForside1->setPlainText(QStringLiteral("linje 1\nlinje 2\nlinje 3"));
+            form.btnStdUdstil->click();
+            form.btnStdKatalog->click();
+            QVERIFY(DialogSeam::takeShown().isEmpty());
+            form.close();
+        }
+        const IniFile ini(uGlobal::Folders().DefaultsFile);
+        QCOMPARE(ini.readString("Skue", "KlasseA", {}), QStringLiteral("1"));
+        QCOMPARE(ini.readString("Skue", "MinA", {}), QStringLiteral("95.00"));
+        QCOMPARE(ini.readString("Skue", "StadepengeA", {}), QStringLiteral("25.50"));
+        QCOMPARE(ini.readString("Skue", "MinBUA", QStringLiteral("absent")), QString());
+        QVERIFY(!ini.valueExists("Skue", "KlasseS"));
+        QVERIFY(!ini.valueExists("Skue", "StadepengeS"));
+        QCOMPARE(ini.readString("Katalog", "Forside1", {}), QStringLiteral("linje 1<crlf>linje 2<crlf>linje 3"));
+
+        // A new show starts from the standard: class A as stored, class S closed and without its fee.
+        const QString stored = uGlobal::Folders().DefaultsFile;
+        ShowFixture fresh;
+        QVERIFY(QFile::copy(stored, uGlobal::Folders().DefaultsFile));
+        TdmMain& dm = fresh.open();
+        QVERIFY(dm.cdsSkue.field("KlasseA").asBoolean());
+        QCOMPARE(dm.cdsSkue.field("MinA").asFloat(), 95.0);
+        QVERIFY(dm.cdsSkue.field("MinBUA").isNull());
+        QVERIFY(!dm.cdsSkue.field("KlasseS").asBoolean());
+        QVERIFY(dm.cdsSkue.field("StadepengeS").isNull());
+        QCOMPARE(dm.cdsSkue.field("Forside1").asString(), QStringLiteral("linje 1\r\nlinje 2\r\nlinje 3"));
+    }
+
+    void openClassesNeverListS()
+    {
+        TUdstilForm form;
+        form.show();
+        form.classRows.value("C").open->click();
+        form.classRows.value("S").open->click();
+        form.pcMain->setCurrentWidget(form.tsKatalog);
+        QCOMPARE(form.mmKlasser->toPlainText(),
+                 QStringLiteral("C\tEnkeltdyr der konkurrerer med hverandre i alle racer\n"));
+        form.close();
+    }
+
+    void editsSurviveReopening()
+    {
+        {
+            TUdstilForm form;
+            form.show();
+            auto* place = form.tsSkue->findChildren<QLineEdit*>().value(0);
+            QVERIFY(place);
+            type(place, QStringLiteral("Odense Hallen"));
+            QVERIFY(form.close());
+        }
+        QCOMPARE(dmMain->cdsSkue.field("Skue").asString(), QStringLiteral("Odense Hallen"));
+        m_show->open();
+        QCOMPARE(dmMain->cdsSkue.field("Skue").asString(), QStringLiteral("Odense Hallen"));
+    }
+
+    void administratorFunctions()
+    {
+        TUdstilForm form;
+        const QString before = dmMain->cdsSkue.field("Uniquekey").asString();
+        DialogSeam::pushInput(QStringLiteral("forkert"));
+        form.AdministratorFunctions();
+        QVERIFY(DialogSeam::takeShown().isEmpty());
+
+        DialogSeam::pushInput(QStringLiteral("GlimmerVASK"));
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        form.AdministratorFunctions();
+        QCOMPARE(DialogSeam::takeShown().size(), 1);
+        const QString after = dmMain->cdsSkue.field("Uniquekey").asString();
+        QVERIFY(after != before);
+        QCOMPARE(after.mid(14, 3), QStringLiteral("SBS"));
+
+        dmMain->cdsSkue.edit();
+        dmMain->cdsSkue.field("StambogID").setValue(12);
+        dmMain->cdsSkue.post();
+        DialogSeam::pushInput(QStringLiteral("glimmervask"));
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        form.AdministratorFunctions();
+        QVERIFY(DialogSeam::takeTexts().value(0).startsWith(QStringLiteral("Ønsker du at nulstille stambogs id")));
+        QVERIFY(dmMain->cdsSkue.field("StambogID").isNull());
+    }
+};
+
+QTEST_MAIN(TestUdstilForm)
+#include "tst_udstilform.moc"
