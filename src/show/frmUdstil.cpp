@@ -39,7 +39,7 @@ const QStringList kGridClasses = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "
 QLineEdit* narrowEdit(QWidget* parent, int chars)
 {
     auto* e = new QLineEdit(parent);
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 16);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 16);
     e->setAlignment(Qt::AlignRight);
     return e;
 }
@@ -139,24 +139,33 @@ QWidget* TUdstilForm::buildShowTab()
     town->addWidget(edit("Postnr", 6));
     town->addWidget(edit("By"), 1);
     form->addRow(QStringLiteral("Skues postnr. og by :"), town);
+    const auto fixedLabel = [page](const QString& text) {
+        auto* label = new QLabel(text, page);
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        return label;
+    };
     auto* period = new QHBoxLayout;
     period->addWidget(edit("FraDato", 11));
-    period->addWidget(new QLabel(QStringLiteral("til"), page));
+    period->addWidget(fixedLabel(QStringLiteral("til")));
     period->addWidget(edit("TilDato", 11));
     period->addStretch(1);
     form->addRow(QStringLiteral("Periode - fra til dato :"), period);
     auto* delivery = new QHBoxLayout;
     delivery->addWidget(edit("AflevDato", 11));
-    delivery->addWidget(new QLabel(QStringLiteral("fra klokken"), page));
+    delivery->addWidget(fixedLabel(QStringLiteral("fra klokken")));
     delivery->addWidget(edit("AflevFraKl", 6));
-    delivery->addWidget(new QLabel(QStringLiteral("til klokken"), page));
+    delivery->addWidget(fixedLabel(QStringLiteral("til klokken")));
     delivery->addWidget(edit("AflevTilKl", 6));
     delivery->addStretch(1);
     form->addRow(QStringLiteral("Dato for aflevering af dyr :"), delivery);
     form->addRow(QStringLiteral("Synlig på stambog fra dato : "), edit("WebSynlig", 11));
     form->addRow(QStringLiteral("Ansvarlig person : "), edit("WebAnsvarlig"));
     form->addRow(QStringLiteral("Ansvarlig e-mail : "), edit("WebAnsvarligEmail"));
-    layout->addLayout(form, 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(form);
+    left->addStretch(1);
+    layout->addLayout(left, 1);
+    layout->addSpacing(24);
 
     // The class grid: one row per class.
     auto* classes = new QVBoxLayout;
@@ -291,7 +300,10 @@ QWidget* TUdstilForm::buildClubTab()
     connect(btnStdForening, &QPushButton::clicked, this,
             [this] { Gui::runGuarded([this] { btnStdForeningClick(); }); });
     form->addRow(QString(), btnStdForening);
-    layout->addLayout(form, 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(form);
+    left->addStretch(1);
+    layout->addLayout(left, 1);
     imgLogo = new QLabel(page);
     imgLogo->setFixedSize(240, 240);
     imgLogo->setAlignment(Qt::AlignCenter);

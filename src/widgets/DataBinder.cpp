@@ -181,10 +181,14 @@ void DataBinder::refresh()
         } else if (auto* check = qobject_cast<QCheckBox*>(b.widget)) {
             check->setChecked(hasRow && Field(m_dataset, b.field).asBoolean());
         } else if (auto* combo = qobject_cast<QComboBox*>(b.widget)) {
-            if (combo->isEditable())
+            if (combo->isEditable()) {
                 combo->setEditText(text);
-            else
+            } else {
+                // A stored value outside the list is shown all the same, never silently hidden.
+                if (!text.isEmpty() && combo->findText(text) < 0)
+                    combo->insertItem(0, text);
                 combo->setCurrentIndex(combo->findText(text));
+            }
         } else if (auto* label = qobject_cast<QLabel*>(b.widget)) {
             label->setText(text);
         }
