@@ -8,6 +8,8 @@
 #include "data/DatabaseFlow.h"
 #include "data/dmMainDb.h"
 #include "data/frmDb.h"
+#include "entries/frmDeltagere.h"
+#include "entries/frmMedlem.h"
 #include "show/frmUdstil.h"
 #include "widgets/UpdateErrorDialog.h"
 
@@ -139,6 +141,7 @@ void TMainForm::createButtons(QWidget* central)
     outer->setColumnStretch(1, 1);
 
     connect(btnUdstil, &QPushButton::clicked, this, &TMainForm::btnUdstilClick);
+    connect(btnDeltager, &QPushButton::clicked, this, &TMainForm::btnDeltagerClick);
     btnSynchronize->installEventFilter(this);
     btnSynchronize->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(btnSynchronize, &QWidget::customContextMenuRequested, this,
@@ -177,6 +180,8 @@ void TMainForm::createMenus()
 
     connect(miDBSkift, &QAction::triggered, this, &TMainForm::btnDatabaseClick);
     connect(miSkue, &QAction::triggered, this, &TMainForm::btnUdstilClick);
+    connect(miDeltagere, &QAction::triggered, this, &TMainForm::btnDeltagerClick);
+    connect(miMedlemmer, &QAction::triggered, this, &TMainForm::miMedlemmerClick);
     connect(miClose, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -384,6 +389,35 @@ void TMainForm::btnUdstilClick()
         },
         [this] {
             TUdstilForm form(this);
+            form.exec();
+        });
+}
+
+void TMainForm::btnDeltagerClick()
+{
+    openWorkWindow(
+        btnDeltager,
+        [this] {
+            m_dm->refresh(m_dm->cdsUdstiller);
+            m_dm->refresh(m_dm->cdsDyr);
+            m_dm->CommitTransactions();
+        },
+        [this] {
+            TDeltagerForm form(this);
+            form.exec();
+        });
+}
+
+void TMainForm::miMedlemmerClick()
+{
+    openWorkWindow(
+        nullptr,
+        [this] {
+            m_dm->refresh(m_dm->cdsMedlem);
+            m_dm->CommitTransactions();
+        },
+        [this] {
+            TMedlemForm form(this);
             form.exec();
         });
 }

@@ -70,6 +70,8 @@ public slots:
     void btnDatabaseClick();
     void btnSynchronizeMouseEnter();
     void btnUdstilClick();
+    void btnDeltagerClick();
+    void miMedlemmerClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

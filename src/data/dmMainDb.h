@@ -61,7 +61,9 @@ public:
     QString orgRegnr;
     int sortnr = 0;
     int dyrStep = 0;
-    // Whether the breed and variant look-ups follow the breed grid while it scrolls (windows switch them).
+    // Switched off by windows during bulk work. The derived fields here look rows up through an index instead
+    // of following cursors, so scrolling never has work to skip; the flags keep the windows' protocol.
+    bool GeneralAfterScrollActive = true;
     bool cdsRaceSrchRefreshOnScroll = true;
     bool cdsVarSrchRefreshOnScroll = true;
 

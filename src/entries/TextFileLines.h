@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Gobelinox::Entries {
+
+// The lines of a text file as the imports read it: a byte-order mark selects UTF-8 or UTF-16 (little or big
+// endian); without one the bytes are Windows-1252. Lines end with CR LF, LF or CR; a break at the very end
+// gives no extra empty line.
+QStringList decodeTextLines(const QByteArray& bytes);
+
+// Reads a file; throws Gobelinox::Error with a Danish message when it cannot be read.
+QStringList readTextFileLines(const QString& fileName);
+
+} // namespace Gobelinox::Entries

@@ -1,0 +1,378 @@
+#include "entries/frmDeltagere.h"
+
+#include "app/ErrorGuard.h"
+#include "common/Dialogs.h"
+#include "data/dmMainDb.h"
+#include "entries/EntryUi.h"
+#include "entries/FileChooser.h"
+#include "entries/ParticipantImport.h"
+#include "entries/TextFileLines.h"
+#include "entries/frmAnmeld.h"
+#include "entries/frmDyr.h"
+#include "entries/frmUdstiller.h"
+#include "widgets/DatasetTableView.h"
+#include "widgets/NavigatorBar.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Gobelinox;
+using namespace Gobelinox::Data;
+using Gobelinox::Widgets::DatasetTableView;
+using Gobelinox::Widgets::NavigatorBar;
+
+namespace {
+const QStringList kExhibitorColumns = {"Efternavn", "Fornavn", "Adresse",       "Postnr",        "By",
+                                       "Telefon",   "eMail",   "Hjemmeside",    "Ungdomsmedlem", "Avlernr"};
+const QStringList kAnimalColumns = {"Katalognr",  "Sortering",     "RaceVariant",  "Klasse",
+                                    "Koen",       "Vaegt",         "Foeddato",     "Venstreoere",
+                                    "Hojreoere",  "Ungdomsmedlem", "Tilsalg",      "Salgspris",
+                                    "Opkoebt",    "AK",            "Andreklasser", "Bem",
+                                    "IkkePraemieberettiget", "IkkePraemieberettigetBem", "Stamdyr", "Grpnr", "TFH"};
+const QStringList kCatalogueColumns = {"Katalognr",    "Sortering",   "RaceVariant",  "Udstiller",
+                                       "IkkeMoedt",    "Klasse",      "Koen",         "Foeddato",
+                                       "Venstreoere",  "Hojreoere",   "Ungdomsmedlem", "Tilsalg",
+                                       "Salgspris",    "Opkoebt",     "AK",           "Andreklasser",
+                                       "Bem",          "IkkePraemieberettiget", "IkkePraemieberettigetBem",
+                                       "Stamdyr",      "Grpnr"};
+
+// The captions the grids show for the animals' columns.
+void labelAnimalFields(Dataset& ds)
+{
+    const std::pair<const char*, const char*> labels[] = {
+        {"Koen", "Køn"},
+        {"Vaegt", "Vægt"},
+        {"Foeddato", "Fødselsdato"},
+        {"Venstreoere", "Venstreøre"},
+        {"Hojreoere", "Højreøre"},
+        {"Opkoebt", "Opkøbt"},
+        {"IkkePraemieberettiget", "IkkePræmieberettiget"},
+        {"IkkePraemieberettigetBem", "IkkePræmieberettigetBem"},
+        {"IkkeMoedt", "Ikke mødt"},
+        {"RaceVariant", "Race/Variant"}};
+    for (const auto& [field, label] : labels) {
+        if (ds.fieldIndex(QString::fromLatin1(field)) >= 0)
+            ds.setFieldLabel(QString::fromLatin1(field), QString::fromUtf8(label));
+    }
+}
+
+// Keeps a flag of the data module cleared for as long as a dialog runs, also when it ends with an error.
+class FlagOff
+{
+public:
+    explicit FlagOff(bool& flag) : m_flag(flag) { m_flag = false; }
+    ~FlagOff() { m_flag = true; }
+    FlagOff(const FlagOff&) = delete;
+    FlagOff& operator=(const FlagOff&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// Runs the closing tail of a dialog when the dialog returns or ends with an error.
+class DialogTail
+{
+public:
+    explicit DialogTail(Dataset& ds) : m_ds(ds) {}
+    ~DialogTail() { Gui::runGuarded([this] { Entries::closeDialogTail(m_ds); }); }
+    DialogTail(const DialogTail&) = delete;
+    DialogTail& operator=(const DialogTail&) = delete;
+
+private:
+    Dataset& m_ds;
+};
+} // namespace
+
+TDeltagerForm::TDeltagerForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DeltagerForm"));
+    setWindowTitle(QStringLiteral("Deltager oplysninger"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    doSynchronize = false;
+    doAssignNumbers = false;
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* sync = new QWidget(this);
+    auto* syncRow = new QHBoxLayout(sync);
+    syncRow->setContentsMargins(0, 0, 0, 0);
+    lbSyncOrder = new QLabel(QStringLiteral("1"), sync);
+    lbSyncOrder->setObjectName(QStringLiteral("lbSyncOrder"));
+    btnSynchronize = Entries::makeGridButton(sync, "btnSynchronize", QStringLiteral("Hent skueliste fra tilmeldinger"));
+    syncRow->addWidget(lbSyncOrder);
+    syncRow->addWidget(btnSynchronize);
+    // The exchange is wired by its own work; until then there is nothing to synchronise with.
+    lbSyncOrder->hide();
+    btnSynchronize->hide();
+    outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Deltager oplysninger"), sync));
+
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    outer->addWidget(pcMain, 1);
+    tsUdstillere = buildExhibitorTab();
+    tsKatalog = buildCatalogueTab();
+    tsOversigt = new QWidget(this);
+    tsUdstillereOnline = new QWidget(this);
+    tsAnmeldelser = new QWidget(this);
+    tsEmails = new QWidget(this);
+    tsSyncInfo = buildSyncInfoTab();
+    pcMain->addTab(tsUdstillere, QStringLiteral("U&dstillere og dyr"));
+    pcMain->addTab(tsKatalog, QStringLiteral("Tildel &Katalog-numre"));
+    pcMain->addTab(tsOversigt, QStringLiteral("Tilmelding Oversigt"));
+    pcMain->addTab(tsUdstillereOnline, QStringLiteral("Tilmelding udstillere og grupper"));
+    pcMain->addTab(tsAnmeldelser, QStringLiteral("Anmeldelse dyr"));
+    pcMain->addTab(tsEmails, QStringLiteral("Emails"));
+    pcMain->addTab(tsSyncInfo, QStringLiteral("Synkronisering information"));
+    for (QWidget* online : {tsOversigt, tsUdstillereOnline, tsAnmeldelser, tsEmails})
+        pcMain->setTabVisible(pcMain->indexOf(online), false);
+    pcMain->setCurrentWidget(tsUdstillere);
+    connect(pcMain, &QTabWidget::currentChanged, this, [this] { Gui::runGuarded([this] { pcMainChange(); }); });
+
+    bindGrids();
+}
+
+TDeltagerForm::~TDeltagerForm() = default;
+
+void TDeltagerForm::bindGrids()
+{
+    TdmMain& dm = *dmMain;
+    labelAnimalFields(dm.cdsDyr);
+    labelAnimalFields(dm.cdsDyrList);
+    // Bound here, not before: one reset of each grid instead of one per column and row.
+    dm.cdsUdstiller.disableControls();
+    dm.cdsDyr.disableControls();
+    grdUdstiller->setDataset(&dm.cdsUdstiller, kExhibitorColumns);
+    grdUdstiller->setIncrementalSearch(true);
+    grdDyr->setDataset(&dm.cdsDyr, kAnimalColumns);
+    dm.cdsDyr.enableControls();
+    dm.cdsUdstiller.enableControls();
+    grdUdstiller->fitColumns();
+    grdDyr->fitColumns();
+    navUdstiller->setDataset(&dm.cdsUdstiller);
+    navDyr->setDataset(&dm.cdsDyr);
+    for (Dataset* ds : {&dm.cdsUdstiller, &dm.cdsDyr}) {
+        connect(ds, &Dataset::currentChanged, this, &TDeltagerForm::updateDisplays);
+        connect(ds, &Dataset::rowChanged, this, &TDeltagerForm::updateDisplays);
+        connect(ds, &Dataset::modelReset, this, &TDeltagerForm::updateDisplays);
+        connect(ds, &Dataset::stateChanged, this, &TDeltagerForm::updateDisplays);
+    }
+    updateDisplays();
+}
+
+void TDeltagerForm::updateDisplays()
+{
+    if (!dmMain)
+        return; // the data module is going away before the window
+    TdmMain& dm = *dmMain;
+    const auto shown = [](Dataset& ds, const char* field) {
+        return ds.editing() || ds.currentRecord() ? ds.field(QString::fromLatin1(field)).asString() : QString();
+    };
+    edUdstiller->setText(shown(dm.cdsUdstiller, "Udstiller"));
+    edRaceVariant->setText(shown(dm.cdsDyr, "RaceVariant"));
+}
+
+void TDeltagerForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    showMaximized();
+    // Posted, so that the flows start after the window has appeared.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (doSynchronize) {
+                doSynchronize = false;
+                if (btnSynchronize->isVisible())
+                    btnSynchronize->click();
+            }
+            if (doAssignNumbers) {
+                doAssignNumbers = false;
+                pcMain->setCurrentWidget(tsKatalog);
+                if (btnTildel->isVisible())
+                    btnTildel->click();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TDeltagerForm::pcMainChange()
+{
+    if (pcMain->currentWidget() != tsKatalog || grdKatalog->datasetModel())
+        return;
+    Dataset& list = dmMain->cdsDyrList;
+    list.disableControls();
+    struct Enable
+    {
+        Dataset& ds;
+        ~Enable() { ds.enableControls(); }
+    } enable{list};
+    grdKatalog->setDataset(&list, kCatalogueColumns);
+    grdKatalog->fitColumns();
+}
+
+void TDeltagerForm::runGuardedClick(void (TDeltagerForm::*handler)())
+{
+    Gui::runGuarded([this, handler] { (this->*handler)(); });
+}
+
+bool TDeltagerForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == grdKatalog && key->key() == Qt::Key_Delete)
+        return true; // nothing is deleted from the catalogue-number list
+    const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    if (!plain || (key->key() != Qt::Key_F5 && key->key() != Qt::Key_F9))
+        return QDialog::eventFilter(watched, event);
+    if (watched == grdDyr) {
+        runGuardedClick(key->key() == Qt::Key_F5 ? &TDeltagerForm::btnAnmeldMasseClick : &TDeltagerForm::btnEditClick);
+        return true;
+    }
+    if (watched == grdUdstiller || watched == grdKatalog) {
+        exhibitorKey(key->key());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDeltagerForm::exhibitorKey(int key)
+{
+    Dataset& exhibitors = dmMain->cdsUdstiller;
+    if (exhibitors.state() != DatasetState::Browse || exhibitors.isEmpty())
+        return;
+    Gui::runGuarded([&] { key == Qt::Key_F5 ? exhibitors.append() : exhibitors.edit(); });
+}
+
+void TDeltagerForm::btnAddUdstillerClick()
+{
+    Dataset& exhibitors = dmMain->cdsUdstiller;
+    TUdstillerForm dialog(this);
+    DialogTail tail(exhibitors);
+    dialog.btnNyClick();
+    dialog.exec();
+}
+
+void TDeltagerForm::btnEditUdstillerClick()
+{
+    Dataset& exhibitors = dmMain->cdsUdstiller;
+    if (exhibitors.isEmpty()) {
+        Dialogs::ShowInformationMessage(QStringLiteral("Inten udstiller valgt."));
+        return;
+    }
+    TUdstillerForm dialog(this);
+    DialogTail tail(exhibitors);
+    dialog.btnEditClick();
+    dialog.exec();
+}
+
+void TDeltagerForm::btnAnmeldMasseClick()
+{
+    TdmMain& dm = *dmMain;
+    if (dm.cdsUdstiller.isEmpty()) {
+        Dialogs::ShowInformationMessage(QStringLiteral("Ingen udstiller valgt."));
+        return;
+    }
+    FlagOff races(dm.cdsRaceSrchRefreshOnScroll);
+    FlagOff variants(dm.cdsVarSrchRefreshOnScroll);
+    TAnmeldForm dialog(this);
+    dialog.exec();
+}
+
+void TDeltagerForm::btnAnmeldEnkeltvisClick()
+{
+    Dataset& animals = dmMain->cdsDyr;
+    TDyrForm dialog(this);
+    DialogTail tail(animals);
+    dialog.btnNyClick();
+    dialog.exec();
+}
+
+void TDeltagerForm::btnEditClick()
+{
+    Dataset& animals = dmMain->cdsDyr;
+    if (animals.isEmpty()) {
+        Dialogs::ShowInformationMessage(QStringLiteral("Intet dyr valgt."));
+        return;
+    }
+    TDyrForm dialog(this);
+    DialogTail tail(animals);
+    dialog.btnEditClick();
+    dialog.exec();
+}
+
+namespace {
+void deleteOrUndo(Dataset& ds, const QString& undoQuestion)
+{
+    if (ds.state() == DatasetState::Browse && ds.currentRecord()) {
+        ds.deleteRecord();
+    } else if (ds.editing()) {
+        if (Dialogs::MessageDialog(undoQuestion, Dialogs::mtConfirmation) == Dialogs::mrYes)
+            ds.cancel();
+    }
+}
+} // namespace
+
+void TDeltagerForm::btnDelUdstilClick()
+{
+    deleteOrUndo(dmMain->cdsUdstiller, QStringLiteral("Fortryd ændring / oprettelse af udstiller ?"));
+}
+
+void TDeltagerForm::btnDelDyrClick()
+{
+    deleteOrUndo(dmMain->cdsDyr, QStringLiteral("Fortryd ændring / oprettelse af dyr ?"));
+}
+
+void TDeltagerForm::btnImportClick()
+{
+    if (Dialogs::MessageDialog(QStringLiteral("Indlæs deltager-liste fra CSV fil?"), Dialogs::mtConfirmation) !=
+        Dialogs::mrYes)
+        return;
+    QString fileName;
+    if (!Entries::chooseOpenFile(this, QStringLiteral("Vælg CSV fil"), QStringLiteral("CSV fil (*.csv)"), &fileName))
+        return;
+    const QStringList lines = Entries::readTextFileLines(fileName);
+    Entries::WaitFormProgress progress(this);
+    {
+        grdUdstiller->setUpdatesEnabled(false);
+        struct Thaw
+        {
+            QWidget* grid;
+            ~Thaw() { grid->setUpdatesEnabled(true); }
+        } thaw{grdUdstiller};
+        if (Entries::importParticipantLines(*dmMain, lines, &progress, nullptr)) {
+            grdUdstiller->fitColumns();
+            grdDyr->fitColumns();
+        }
+    }
+}
+
+void TDeltagerForm::done(int result)
+{
+    const bool posted = !dmMain || Gui::runGuarded([] {
+        dmMain->cdsUdstiller.post();
+        dmMain->cdsDyr.post();
+    });
+    if (posted)
+        QDialog::done(result);
+}
+
+void TDeltagerForm::keyPressEvent(QKeyEvent* event)
+{
+    // A stray Esc must not close the day's work window; it only cancels an edit inside a grid.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

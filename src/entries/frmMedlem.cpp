@@ -1,0 +1,223 @@
+#include "entries/frmMedlem.h"
+
+#include "app/ErrorGuard.h"
+#include "common/Dialogs.h"
+#include "data/dmMainDb.h"
+#include "entries/EntryUi.h"
+#include "entries/FileChooser.h"
+#include "entries/MemberImport.h"
+#include "entries/TextFileLines.h"
+#include "entries/frmAvler.h"
+#include "widgets/DatasetTableView.h"
+#include "widgets/NavigatorBar.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Gobelinox;
+using namespace Gobelinox::Data;
+using Gobelinox::Widgets::NavigatorBar;
+
+namespace {
+const QStringList kMemberColumns = {"Avlernr", "Efternavn", "Fornavn",    "Adresse",      "Postnr",
+                                    "By",      "Telefon",   "eMail",      "Hjemmeside",   "Ungdomsmedlem"};
+
+} // namespace
+
+TMedlemForm::TMedlemForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("MedlemForm"));
+    setWindowTitle(QStringLiteral("Medlems oplysninger"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    Dataset& members = dmMain->cdsMedlem;
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Medlems oplysninger")));
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    outer->addWidget(pcMain, 1);
+
+    tsAvlere = new QWidget(this);
+    auto* layout = new QVBoxLayout(tsAvlere);
+    auto* bar = new QHBoxLayout;
+    navigator = new NavigatorBar(tsAvlere);
+    navigator->setVisibleButtons({NavigatorBar::First, NavigatorBar::Prior, NavigatorBar::Next, NavigatorBar::Last,
+                                  NavigatorBar::Insert, NavigatorBar::Edit, NavigatorBar::Post, NavigatorBar::Cancel});
+    btnDelUdstil = Entries::makeGridButton(tsAvlere, "btnDelUdstil", QStringLiteral("Slet"));
+    btnDelUdstil->setToolTip(QStringLiteral("Slet medlem"));
+    btnEditUdstiller = Entries::makeGridButton(tsAvlere, "btnEditUdstiller", QStringLiteral("Rediger &avler"));
+    btnAddUdstiller = Entries::makeGridButton(tsAvlere, "btnAddUdstiller", QStringLiteral("&Opret avler"));
+    btnImport = Entries::makeGridButton(tsAvlere, "btnImport", QStringLiteral("&Indlæs CSV"));
+    bar->addWidget(navigator);
+    bar->addWidget(btnDelUdstil);
+    bar->addStretch(1);
+    bar->addWidget(btnEditUdstiller);
+    bar->addWidget(btnAddUdstiller);
+    bar->addWidget(btnImport);
+    layout->addLayout(bar);
+    grdGrp = new Widgets::DatasetTableView(tsAvlere);
+    grdGrp->setObjectName(QStringLiteral("grdGrp"));
+    // The grid does not start editing by itself: members are edited in the breeder dialog.
+    grdGrp->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    grdGrp->installEventFilter(this);
+    layout->addWidget(grdGrp);
+    tsStambog = new QWidget(this);
+    pcMain->addTab(tsAvlere, QStringLiteral("Avlere"));
+    pcMain->addTab(tsStambog, QStringLiteral("Stambog data"));
+    pcMain->setTabVisible(pcMain->indexOf(tsStambog), false);
+    pcMain->setCurrentWidget(tsAvlere);
+
+    members.setOrder({QStringLiteral("Avlernr"), QStringLiteral("Efternavn"), QStringLiteral("Fornavn")});
+    members.disableControls();
+    grdGrp->setDataset(&members, kMemberColumns);
+    grdGrp->setIncrementalSearch(true);
+    members.enableControls();
+    grdGrp->fitColumns();
+    navigator->setDataset(&members);
+
+    const auto click = [this](QPushButton* b, void (TMedlemForm::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Gui::runGuarded([this, handler] { (this->*handler)(); }); });
+    };
+    click(btnAddUdstiller, &TMedlemForm::btnAddUdstillerClick);
+    click(btnEditUdstiller, &TMedlemForm::btnEditUdstillerClick);
+    click(btnDelUdstil, &TMedlemForm::btnDelUdstilClick);
+    click(btnImport, &TMedlemForm::btnImportClick);
+    connect(grdGrp, &QAbstractItemView::doubleClicked, this,
+            [this] { Gui::runGuarded([this] { btnEditUdstillerClick(); }); });
+    connect(&members, &Dataset::stateChanged, this, &TMedlemForm::dsMedlemStateChange);
+    connect(&members, &Dataset::currentChanged, this, &TMedlemForm::dsMedlemStateChange);
+    connect(&members, &Dataset::modelReset, this, &TMedlemForm::dsMedlemStateChange);
+    dsMedlemStateChange();
+}
+
+TMedlemForm::~TMedlemForm()
+{
+    // The register's usual order for the exhibitor dialog's look-ups and other windows.
+    if (dmMain && dmMain->cdsMedlem.active())
+        dmMain->cdsMedlem.setOrder({QStringLiteral("Efternavn"), QStringLiteral("Fornavn"), QStringLiteral("Postnr"),
+                                    QStringLiteral("Adresse")});
+}
+
+void TMedlemForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        showMaximized();
+    }
+}
+
+void TMedlemForm::dsMedlemStateChange()
+{
+    if (!dmMain)
+        return; // the data module is going away before the window
+    Dataset& members = dmMain->cdsMedlem;
+    const bool browsing = members.state() == DatasetState::Browse;
+    btnEditUdstiller->setEnabled(browsing && members.currentRecord() != nullptr);
+    btnDelUdstil->setEnabled(browsing ? members.currentRecord() != nullptr : true);
+    btnAddUdstiller->setEnabled(browsing);
+}
+
+bool TMedlemForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdGrp && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (plain && (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F9)) {
+            Dataset& members = dmMain->cdsMedlem;
+            if (members.state() == DatasetState::Browse && !members.isEmpty())
+                Gui::runGuarded([&] { key->key() == Qt::Key_F5 ? members.append() : members.edit(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMedlemForm::btnAddUdstillerClick()
+{
+    Dataset& members = dmMain->cdsMedlem;
+    TAvlerForm dialog(this);
+    struct Tail
+    {
+        Dataset& ds;
+        ~Tail() { Gui::runGuarded([this] { Entries::closeDialogTail(ds); }); }
+    } tail{members};
+    dialog.btnNyClick();
+    dialog.exec();
+}
+
+void TMedlemForm::btnEditUdstillerClick()
+{
+    Dataset& members = dmMain->cdsMedlem;
+    if (members.isEmpty()) {
+        Dialogs::ShowInformationMessage(QStringLiteral("Intet medlem valgt."));
+        return;
+    }
+    TAvlerForm dialog(this);
+    struct Tail
+    {
+        Dataset& ds;
+        ~Tail()
+        {
+            if (ds.state() == DatasetState::Edit)
+                Gui::runGuarded([this] { ds.post(); });
+        }
+    } tail{members};
+    dialog.exec();
+}
+
+void TMedlemForm::btnDelUdstilClick()
+{
+    Dataset& members = dmMain->cdsMedlem;
+    if (members.state() == DatasetState::Browse && members.currentRecord()) {
+        members.deleteRecord();
+    } else if (members.editing()) {
+        // The question names the exhibitor, as the register's window always has.
+        if (Dialogs::MessageDialog(QStringLiteral("Fortryd ændring / oprettelse af udstiller ?"),
+                                   Dialogs::mtConfirmation) == Dialogs::mrYes)
+            members.cancel();
+    }
+}
+
+void TMedlemForm::btnImportClick()
+{
+    if (Dialogs::MessageDialog(QStringLiteral("Indlæs medlems-liste fra CSV fil?"), Dialogs::mtConfirmation) !=
+        Dialogs::mrYes)
+        return;
+    QString fileName;
+    if (!Entries::chooseOpenFile(this, QStringLiteral("Vælg CSV fil"), QStringLiteral("CSV fil (*.csv)"), &fileName))
+        return;
+    const QStringList lines = Entries::readTextFileLines(fileName);
+    Entries::WaitFormProgress progress(this);
+    grdGrp->setUpdatesEnabled(false);
+    struct Thaw
+    {
+        QWidget* grid;
+        ~Thaw() { grid->setUpdatesEnabled(true); }
+    } thaw{grdGrp};
+    if (Entries::importMemberLines(*dmMain, lines, &progress, nullptr))
+        grdGrp->fitColumns();
+}
+
+void TMedlemForm::done(int result)
+{
+    const bool posted = !dmMain || Gui::runGuarded([] {
+        dmMain->cdsMedlem.post();
+    });
+    if (posted)
+        QDialog::done(result);
+}
+
+void TMedlemForm::keyPressEvent(QKeyEvent* event)
+{
+    // A stray Esc must not close the day's work window; it only cancels an edit inside a grid.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QTabWidget;
+
+namespace Gobelinox::Widgets {
+class DatasetTableView;
+class NavigatorBar;
+} // namespace Gobelinox::Widgets
+
+// The members window: the member register of the association's breeders (cdsMedlem).
+class TMedlemForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TMedlemForm(QWidget* parent = nullptr);
+    ~TMedlemForm() override;
+
+    // Set by the exchange flows before the window is shown (their issue wires them).
+    bool doSynchronize = false;
+    bool doAssignNumbers = false;
+
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsAvlere = nullptr;
+    QWidget* tsStambog = nullptr;
+    Gobelinox::Widgets::NavigatorBar* navigator = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdGrp = nullptr;
+    QPushButton* btnDelUdstil = nullptr;
+    QPushButton* btnEditUdstiller = nullptr;
+    QPushButton* btnAddUdstiller = nullptr;
+    QPushButton* btnImport = nullptr;
+
+    void btnAddUdstillerClick();
+    void btnEditUdstillerClick();
+    void btnDelUdstilClick();
+    void btnImportClick();
+
+    // Closing posts what is being typed in the grids; a row the rules refuse keeps the window open.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void dsMedlemStateChange();
+    bool m_shown = false;
+};
