@@ -34,4 +34,25 @@ private:
     bool m_wasEnabled = false;
 };
 
+// No repainting of a widget for as long as the guard lives (a long run that fills a grid).
+class UpdatesFrozen
+{
+public:
+    explicit UpdatesFrozen(QWidget* widget) : m_widget(widget)
+    {
+        if (m_widget)
+            m_widget->setUpdatesEnabled(false);
+    }
+    ~UpdatesFrozen()
+    {
+        if (m_widget)
+            m_widget->setUpdatesEnabled(true);
+    }
+    UpdatesFrozen(const UpdatesFrozen&) = delete;
+    UpdatesFrozen& operator=(const UpdatesFrozen&) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
 } // namespace Gobelinox::Gui

@@ -4,7 +4,7 @@
 #include "common/Dialogs.h"
 #include "data/dmMainDb.h"
 #include "entries/EntryUi.h"
-#include "entries/FileChooser.h"
+#include "app/Prompts.h"
 #include "entries/ParticipantImport.h"
 #include "entries/TextFileLines.h"
 #include "entries/frmAnmeld.h"
@@ -338,18 +338,14 @@ void TDeltagerForm::btnImportClick()
     if (Dialogs::MessageDialog(QStringLiteral("Indlæs deltager-liste fra CSV fil?"), Dialogs::mtConfirmation) !=
         Dialogs::mrYes)
         return;
-    QString fileName;
-    if (!Entries::chooseOpenFile(this, QStringLiteral("Vælg CSV fil"), QStringLiteral("CSV fil (*.csv)"), &fileName))
+    const QString fileName =
+        Gui::chooseOpenFile(this, QStringLiteral("Vælg CSV fil"), QStringLiteral("CSV fil (*.csv)"), QString());
+    if (fileName.isEmpty())
         return;
     const QStringList lines = Entries::readTextFileLines(fileName);
     Entries::WaitFormProgress progress(this);
     {
-        grdUdstiller->setUpdatesEnabled(false);
-        struct Thaw
-        {
-            QWidget* grid;
-            ~Thaw() { grid->setUpdatesEnabled(true); }
-        } thaw{grdUdstiller};
+        const Gui::UpdatesFrozen frozen(grdUdstiller);
         if (Entries::importParticipantLines(*dmMain, lines, &progress, nullptr)) {
             grdUdstiller->fitColumns();
             grdDyr->fitColumns();

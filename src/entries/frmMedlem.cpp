@@ -4,7 +4,7 @@
 #include "common/Dialogs.h"
 #include "data/dmMainDb.h"
 #include "entries/EntryUi.h"
-#include "entries/FileChooser.h"
+#include "app/Prompts.h"
 #include "entries/MemberImport.h"
 #include "entries/TextFileLines.h"
 #include "entries/frmAvler.h"
@@ -188,17 +188,13 @@ void TMedlemForm::btnImportClick()
     if (Dialogs::MessageDialog(QStringLiteral("Indlæs medlems-liste fra CSV fil?"), Dialogs::mtConfirmation) !=
         Dialogs::mrYes)
         return;
-    QString fileName;
-    if (!Entries::chooseOpenFile(this, QStringLiteral("Vælg CSV fil"), QStringLiteral("CSV fil (*.csv)"), &fileName))
+    const QString fileName =
+        Gui::chooseOpenFile(this, QStringLiteral("Vælg CSV fil"), QStringLiteral("CSV fil (*.csv)"), QString());
+    if (fileName.isEmpty())
         return;
     const QStringList lines = Entries::readTextFileLines(fileName);
     Entries::WaitFormProgress progress(this);
-    grdGrp->setUpdatesEnabled(false);
-    struct Thaw
-    {
-        QWidget* grid;
-        ~Thaw() { grid->setUpdatesEnabled(true); }
-    } thaw{grdGrp};
+    const Gui::UpdatesFrozen frozen(grdGrp);
     if (Entries::importMemberLines(*dmMain, lines, &progress, nullptr))
         grdGrp->fitColumns();
 }
