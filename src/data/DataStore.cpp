@@ -28,8 +28,10 @@ const QString Step1Script = QStringLiteral("CREATE TABLE GOBELINOX (ID VARCHAR(2
 const QString ShowStep2Script = QStringLiteral("ALTER TABLE \"Dyr\" ADD \"Vaegt\" NUMERIC(15,3);");
 
 // Run at every opening of a show database, after the upgrade: older program versions left these flags empty
-// or inconsistent.
-const QString CorrectionsScript = QStringLiteral("UPDATE \"Dyr\" SET \"Opkoebt\" = 'F' WHERE \"Tilsalg\" = 'F';\n"
+// or inconsistent. Rows that are already right are left alone: rewriting every animal at each opening made a
+// new record version of nearly every row, and the garbage slowed the reads that follow.
+const QString CorrectionsScript = QStringLiteral("UPDATE \"Dyr\" SET \"Opkoebt\" = 'F' WHERE \"Tilsalg\" = 'F' "
+                                                 "AND \"Opkoebt\" IS DISTINCT FROM 'F';\n"
                                                  "UPDATE \"Dyr\" SET \"Erklaering1\" = 'F', \"Erklaering2\" = 'F' "
                                                  "WHERE \"Erklaering1\" IS NULL OR \"Erklaering1\" = '';");
 
@@ -247,8 +249,9 @@ void DataStore::RunUpgradeScript(const QString& script, int step, bool unversion
             text = QStringLiteral("Kunne ikke opgradere database til version %1!").arg(step);
         throw Gobelinox::Error(text + LineBreak + message + LineBreak + contactLine());
     }
-    if (!unversioned)
-        m_version = step;
+    if (unversioned)
+        return; // data corrections only: no schema change, so the attachment can stay
+    m_version = step;
     // Statements prepared after a schema change on the same attachment can miss the new columns.
     reconnect(database);
 }

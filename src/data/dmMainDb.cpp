@@ -246,8 +246,10 @@ void TdmMain::OpenDatabase()
     setUpClone(cdsUdstilSrch2, cdsUdstiller, list({"Uniquekey"}));
     setUpClone(cdsUdstilSrch3, cdsUdstiller, list({"Efternavn", "Fornavn", "Postnr", "Adresse"}));
     openSource(cdsDyr);
-    cdsDyr.setOrder(list({"UdstillerUQ", "Sortering"}));
+    // The master first, so that only the current exhibitor's animals are sorted, not the whole show.
     cdsDyr.setMaster(&cdsUdstiller, list({"Uniquekey"}), list({"UdstillerUQ"}));
+    cdsDyr.setOrder(list({"UdstillerUQ", "Sortering"}));
+    cdsDyr.first();
     setUpClone(cdsDyrList, cdsDyr, list({"Katalognr", "UdstillerUQ", "Sortering"}));
     setUpClone(cdsDyrListSrch2, cdsDyr, list({"Katalognr", "UdstillerUQ", "Sortering"}));
     openSource(cdsPokal);

@@ -5,6 +5,7 @@
 #include "common/Dialogs.h"
 #include "data/dataset/Dataset.h"
 
+#include <QShortcut>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -90,6 +91,19 @@ void WaitFormProgress::end()
 {
     m_form.reset();
     m_cursor.reset();
+}
+
+void installPageKeys(QWidget* window, std::function<void(int step, bool toEnd)> page)
+{
+    const auto add = [&](QKeySequence keys, int step, bool toEnd) {
+        auto* shortcut = new QShortcut(keys, window);
+        QObject::connect(shortcut, &QShortcut::activated, window,
+                         [page, step, toEnd] { Gui::runGuarded([&] { page(step, toEnd); }); });
+    };
+    add(QKeySequence(Qt::Key_PageUp), -1, false);
+    add(QKeySequence(Qt::Key_PageDown), 1, false);
+    add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1, true);
+    add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1, true);
 }
 
 } // namespace Gobelinox::Entries

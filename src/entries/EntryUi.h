@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -28,6 +29,9 @@ QWidget* makeTitlePanel(QWidget* parent, const QString& subtitle, QWidget* extra
 
 // A button beside a grid: clicking it leaves the keyboard with the grid, Tab still reaches it.
 QPushButton* makeGridButton(QWidget* parent, const char* name, const QString& text);
+
+// Page Up/Down move one row, Ctrl+Page Up/Down to the first or last row: `page(step, toEnd)` does the moving.
+void installPageKeys(QWidget* window, std::function<void(int step, bool toEnd)> page);
 
 // The tail after a dialog on an exhibitor, animal or member: an edit is posted; a new row is kept only after
 // "Vil du gemme ændringer ?". Runs also when the dialog ended with an error.

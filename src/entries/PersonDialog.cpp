@@ -82,14 +82,7 @@ PersonDialog::PersonDialog(Dataset& dataset, const QString& caption, const QStri
     // Enter in a field saves: the way a typist finishes a person without reaching for the mouse.
     btnGem->setDefault(true);
 
-    const auto shortcut = [this](QKeySequence keys, int step, bool toEnd) {
-        auto* s = new QShortcut(keys, this);
-        connect(s, &QShortcut::activated, this, [this, step, toEnd] { runGuarded([&] { page(step, toEnd); }); });
-    };
-    shortcut(QKeySequence(Qt::Key_PageUp), -1, false);
-    shortcut(QKeySequence(Qt::Key_PageDown), 1, false);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1, true);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1, true);
+    Entries::installPageKeys(this, [this](int step, bool toEnd) { page(step, toEnd); });
 
     connect(&dataset, &Dataset::stateChanged, this, &PersonDialog::stateChange);
     connect(&dataset, &Dataset::currentChanged, this, &PersonDialog::stateChange);

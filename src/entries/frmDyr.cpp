@@ -146,14 +146,7 @@ void TDyrForm::connectControls()
     edAndreklasser->installEventFilter(this);
     edGrpnr->installEventFilter(this);
 
-    const auto shortcut = [this](QKeySequence keys, int step, bool toEnd) {
-        auto* s = new QShortcut(keys, this);
-        connect(s, &QShortcut::activated, this, [this, step, toEnd] { runGuarded([&] { page(step, toEnd); }); });
-    };
-    shortcut(QKeySequence(Qt::Key_PageUp), -1, false);
-    shortcut(QKeySequence(Qt::Key_PageDown), 1, false);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1, true);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1, true);
+    Entries::installPageKeys(this, [this](int step, bool toEnd) { page(step, toEnd); });
 }
 
 bool TDyrForm::eventFilter(QObject* watched, QEvent* event)

@@ -429,3 +429,136 @@ TEST_F(DataModuleTest, OrphanVariantsDisappearAtOpening)
     ASSERT_GT(dm->cdsVariant.recordCount(), 0);
     EXPECT_EQ(dm->cdsVariant.field(QStringLiteral("Variant")).asString(), QStringLiteral("Vildtgrå"));
 }
+
+TEST_F(DataModuleTest, TrophiesAreNumberedInTensFromTheLastOne)
+{
+    open();
+    Dataset& p = dm->cdsPokal;
+    ASSERT_TRUE(p.isEmpty());
+    const auto addTrophy = [&p](const QString& name) {
+        p.insert();
+        const int number = p.field(QStringLiteral("Sortering")).asInteger();
+        p.field(QStringLiteral("PokalNavn")).setValue(name);
+        p.post();
+        return number;
+    };
+    EXPECT_EQ(addTrophy(QStringLiteral("Bedste dyr")), 10); // none yet: 0 + 10
+    EXPECT_EQ(addTrophy(QStringLiteral("Bedste han")), 20);
+    EXPECT_EQ(addTrophy(QStringLiteral("Bedste hun")), 30);
+    // Numbered from the last trophy in number order, not from the count or from where the cursor was.
+    p.first();
+    p.edit();
+    p.field(QStringLiteral("Sortering")).setValue(45);
+    p.post();
+    p.first();
+    EXPECT_EQ(addTrophy(QStringLiteral("Bedste ungdyr")), 55);
+    EXPECT_EQ(dm->sortnr, 45);
+    Connection c(m_show);
+    EXPECT_EQ(c.column(QStringLiteral("select \"Sortering\" from \"Pokal\" order by 1")),
+              (QStringList{"20", "30", "45", "55"}));
+}
+
+TEST_F(DataModuleTest, SkippedQuestionsDeleteAnExhibitorWithAnimalsSilently)
+{
+    open();
+    const QString key = addExhibitor(QStringLiteral("Jensen"));
+    for (int i = 1; i <= 3; ++i)
+        addAnimal({{"Venstreoere", QStringLiteral("M%1").arg(i)}});
+    const QString other = addExhibitor(QStringLiteral("Hansen"));
+    addAnimal();
+    ASSERT_TRUE(dm->cdsUdstiller.locate({QStringLiteral("Uniquekey")}, {key}));
+    DialogSeam::takeShown();
+    dm->skipDeleteQuestions = true;
+    dm->cdsUdstiller.deleteRecord();
+    EXPECT_TRUE(DialogSeam::takeShown().isEmpty());
+    EXPECT_EQ(dm->cdsDyrList.recordCount(), 1);
+    Connection c(m_show);
+    EXPECT_EQ(c.column(QStringLiteral("select \"Uniquekey\" from \"Udstiller\"")), QStringList{other});
+    EXPECT_EQ(c.column(QStringLiteral("select \"UdstillerUQ\" from \"Dyr\"")), QStringList{other});
+}
+
+TEST_F(DataModuleTest, DeletingAGroupAsksForEachBreedAndCascades)
+{
+    open();
+    ASSERT_TRUE(dm->cdsGruppe.locate({QStringLiteral("Gruppe")}, {QStringLiteral("Stampekaniner")}));
+    const QString group = dm->cdsGruppe.field(QStringLiteral("Uniquekey")).asString();
+    QStringList breeds;
+    for (int row = 0; row < dm->cdsRacer.recordCount(); ++row)
+        breeds << dm->cdsRacer.value(row, dm->cdsRacer.fieldIndex(QStringLiteral("Uniquekey"))).toString();
+    ASSERT_EQ(breeds.size(), 3);
+    const auto countIn = [this](const QString& table, const QString& column, const QString& key) {
+        Connection c(m_standard);
+        return c.scalar(QStringLiteral("select count(*) from \"%1\" where \"%2\" = ?").arg(table, column), {key}).toInt();
+    };
+    ASSERT_GT(countIn(QStringLiteral("Variant"), QStringLiteral("RaceUQ"), breeds[0]), 0);
+    const QString group_q = QStringLiteral("Ønsker du at slette denne Gruppe m. Racer ?");
+    const QString breed_q = QStringLiteral("Ønsker du at slette denne Race ?");
+
+    // A no to the third breed ends the cascade: the first two breeds are gone with their variants, the third
+    // breed and the group stay.
+    DialogSeam::takeShown();
+    for (const int answer : {Dialogs::mrYes, Dialogs::mrYes, Dialogs::mrYes, Dialogs::mrNo})
+        DialogSeam::pushAnswer(answer);
+    EXPECT_THROW(dm->cdsGruppe.deleteRecord(), SilentAbort);
+    EXPECT_EQ(DialogSeam::takeTexts(), (QStringList{group_q, breed_q, breed_q, breed_q}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(countIn(QStringLiteral("Racer"), QStringLiteral("Uniquekey"), breeds[i]), 0) << i;
+        EXPECT_EQ(countIn(QStringLiteral("Variant"), QStringLiteral("RaceUQ"), breeds[i]), 0) << i;
+    }
+    EXPECT_EQ(countIn(QStringLiteral("Racer"), QStringLiteral("Uniquekey"), breeds[2]), 1);
+    EXPECT_GT(countIn(QStringLiteral("Variant"), QStringLiteral("RaceUQ"), breeds[2]), 0);
+    EXPECT_EQ(countIn(QStringLiteral("Gruppe"), QStringLiteral("Uniquekey"), group), 1);
+
+    // Yes throughout: the group goes with its last breed.
+    for (const int answer : {Dialogs::mrYes, Dialogs::mrYes})
+        DialogSeam::pushAnswer(answer);
+    dm->cdsGruppe.deleteRecord();
+    EXPECT_EQ(DialogSeam::takeTexts(), (QStringList{group_q, breed_q}));
+    EXPECT_EQ(countIn(QStringLiteral("Racer"), QStringLiteral("GruppeUQ"), group), 0);
+    EXPECT_EQ(countIn(QStringLiteral("Variant"), QStringLiteral("RaceUQ"), breeds[2]), 0);
+    EXPECT_EQ(countIn(QStringLiteral("Gruppe"), QStringLiteral("Uniquekey"), group), 0);
+}
+
+TEST_F(DataModuleTest, DerivedFieldsOfAnimals)
+{
+    open();
+    addExhibitor(QStringLiteral("Østergård"));
+    const QString belgian = breed(QStringLiteral("Belgisk Kæmpe"));
+    const struct
+    {
+        const char* why;
+        QVariant race, variant;
+        QString raceVariant, tfh;
+    } cases[] = {
+        // The variant list's flags decide: marked before coloured, white when neither.
+        {"coloured", belgian, variety(QStringLiteral("Vildtgrå")), "Belgisk Kæmpe, Vildtgrå", "F"},
+        {"marked", belgian, variety(QStringLiteral("Russertegnet sort")), "Belgisk Kæmpe, Russertegnet sort", "T"},
+        {"white", belgian, variety(QStringLiteral("Hvid rødøjet")), "Belgisk Kæmpe, Hvid rødøjet", "H"},
+        {"variant not in the list", belgian, "UKENDT", "Belgisk Kæmpe", ""},
+        {"no variant", belgian, QVariant(), "Belgisk Kæmpe", ""},
+        {"unknown breed", "UKENDT", variety(QStringLiteral("Vildtgrå")), "", ""},
+    };
+    Dataset& d = dm->cdsDyr;
+    for (const auto& c : cases) {
+        d.append();
+        d.field(QStringLiteral("RaceUQ")).setValue(c.race);
+        d.field(QStringLiteral("Variant")).setValue(c.variant);
+        // Computed from the edit buffer as it is typed, and from the row once stored.
+        EXPECT_EQ(d.field(QStringLiteral("RaceVariant")).asString(), c.raceVariant) << c.why;
+        EXPECT_EQ(d.field(QStringLiteral("TFH")).asString(), c.tfh) << c.why;
+        d.cancel();
+    }
+    addAnimal();
+    EXPECT_EQ(d.field(QStringLiteral("RaceVariant")).asString(), QStringLiteral("Belgisk Kæmpe, Vildtgrå"));
+    Dataset& list = dm->cdsDyrList;
+    ASSERT_EQ(list.recordCount(), 1);
+    list.first();
+    EXPECT_EQ(list.field(QStringLiteral("RaceVariant")).asString(), QStringLiteral("Belgisk Kæmpe, Vildtgrå"));
+    EXPECT_EQ(list.field(QStringLiteral("Udstiller")).asString(), QStringLiteral("Østergård, Anne"));
+    EXPECT_EQ(dm->cdsUdstiller.field(QStringLiteral("Udstiller")).asString(), QStringLiteral("Østergård, Anne"));
+    // An animal whose exhibitor is not found shows no owner.
+    list.edit();
+    list.field(QStringLiteral("UdstillerUQ")).setValue(QStringLiteral("UKENDT"));
+    list.post();
+    EXPECT_EQ(list.field(QStringLiteral("Udstiller")).asString(), QString());
+}

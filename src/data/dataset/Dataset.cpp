@@ -396,6 +396,19 @@ void Dataset::rebuildView()
     setCurrent(row >= 0 ? row : (m_view.empty() ? -1 : 0));
 }
 
+int Dataset::changedRowOf(const RecordPtr& record) const
+{
+    // A change that keeps the row's order values finds it by halving; otherwise the view is searched.
+    if (!m_orderIndexes.isEmpty()) {
+        const auto [from, to] = std::equal_range(m_view.begin(), m_view.end(), record,
+                                                 [this](const RecordPtr& a, const RecordPtr& b) { return lessThan(a, b); });
+        const auto it = std::find(from, to, record);
+        if (it != to)
+            return int(it - m_view.begin());
+    }
+    return rowOf(record);
+}
+
 int Dataset::rowOf(const RecordPtr& record) const
 {
     const auto it = std::find(m_view.begin(), m_view.end(), record);
@@ -438,7 +451,7 @@ void Dataset::onRecordChanged(const RecordPtr& record)
 {
     if (!active())
         return;
-    const int old = rowOf(record);
+    const int old = changedRowOf(record);
     const bool keep = accepts(*record);
     if (old < 0) {
         if (keep)
@@ -454,7 +467,16 @@ void Dataset::onRecordChanged(const RecordPtr& record)
         }
         return;
     }
-    // Where the row belongs now, among the others.
+    // Where the row belongs now, among the others. Most changes leave the order alone, and that is seen from
+    // the neighbours without moving the rest of the view: the place is kept when the row before is not after
+    // it and the row after is after it (equal rows keep their reading order).
+    const int last = int(m_view.size()) - 1;
+    const auto cmp = [this](const RecordPtr& a, const RecordPtr& b) { return lessThan(a, b); };
+    if ((old == 0 || !cmp(record, m_view[size_t(old - 1)])) && (old == last || cmp(record, m_view[size_t(old + 1)]))) {
+        if (m_disableCount == 0)
+            emit rowChanged(old);
+        return;
+    }
     m_view.erase(m_view.begin() + old);
     const int pos = insertPosition(record);
     m_view.insert(m_view.begin() + old, record);

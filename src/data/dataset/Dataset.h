@@ -182,8 +182,11 @@ signals:
 private:
     void attachStore(std::shared_ptr<RecordStore> store);
     void rebuildView();
-    bool accepts(const Record& record) const;
+    // `masterKey`: the master row's link values when the caller read them once for many rows.
+    bool accepts(const Record& record, const QStringList* masterKey = nullptr) const;
+    bool masterKey(QStringList& key) const; // false without a master row
     bool lessThan(const RecordPtr& a, const RecordPtr& b) const;
+    int changedRowOf(const RecordPtr& record) const; // rowOf, quicker while the order values stay
     int insertPosition(const RecordPtr& record) const;
     void setCurrent(int row, bool notify = true);
     void viewInsert(int pos, const RecordPtr& record);

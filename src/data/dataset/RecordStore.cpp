@@ -20,6 +20,7 @@ void RecordStore::load(std::vector<RecordPtr> records)
 {
     m_records = std::move(records);
     m_changes.clear();
+    m_changeIndex.clear();
     m_indexes.clear();
     emit reset();
 }
@@ -53,34 +54,41 @@ RecordPtr RecordStore::find(int field, const QVariant& value) const
 
 const Change* RecordStore::changeFor(const RecordPtr& record) const
 {
-    for (const Change& c : m_changes) {
-        if (c.record == record)
-            return &c;
-    }
-    return nullptr;
+    const auto it = m_changeIndex.constFind(record.get());
+    return it == m_changeIndex.constEnd() ? nullptr : &m_changes[size_t(*it)];
 }
 
 void RecordStore::logChange(Change::Kind kind, const RecordPtr& record, const QVector<QVariant>& original)
 {
     if (!m_logChanges)
         return;
-    for (auto it = m_changes.begin(); it != m_changes.end(); ++it) {
-        if (it->record != record)
-            continue;
+    // A row has one entry at most; the index finds it, so that a bulk change of every row stays linear.
+    const auto it = m_changeIndex.constFind(record.get());
+    if (it != m_changeIndex.constEnd()) {
+        Change& change = m_changes[size_t(*it)];
         if (kind == Change::Kind::Deleted) {
-            if (it->kind == Change::Kind::Inserted)
-                m_changes.erase(it); // never reached the database: nothing to write
+            if (change.kind == Change::Kind::Inserted)
+                dropChange(record); // never reached the database: nothing to write
             else
-                it->kind = Change::Kind::Deleted; // keeps the old values: the row is found by them
+                change.kind = Change::Kind::Deleted; // keeps the old values: the row is found by them
         }
         return; // a later modification keeps the first old values and an insert stays an insert
     }
+    m_changeIndex.insert(record.get(), qsizetype(m_changes.size()));
     m_changes.push_back({kind, record, original});
 }
 
 void RecordStore::dropChange(const RecordPtr& record)
 {
-    std::erase_if(m_changes, [&](const Change& c) { return c.record == record; });
+    const auto it = m_changeIndex.constFind(record.get());
+    if (it == m_changeIndex.constEnd())
+        return;
+    const qsizetype at = *it;
+    m_changeIndex.erase(it);
+    m_changes.erase(m_changes.begin() + at);
+    // Entries after the dropped one move up (none when the newest goes, as when all are undone).
+    for (size_t i = size_t(at); i < m_changes.size(); ++i)
+        m_changeIndex[m_changes[i].record.get()] = qsizetype(i);
 }
 
 void RecordStore::insert(const RecordPtr& record)
@@ -119,7 +127,11 @@ void RecordStore::restore(const RecordPtr& record)
     emit recordInserted(record);
 }
 
-void RecordStore::mergeChangeLog() { m_changes.clear(); }
+void RecordStore::mergeChangeLog()
+{
+    m_changes.clear();
+    m_changeIndex.clear();
+}
 
 void RecordStore::revertRecord(const RecordPtr& record)
 {
@@ -185,10 +197,9 @@ void RecordStore::refreshRecord(const RecordPtr& record, const QVector<QVariant>
 
 void RecordStore::rebaseRecord(const RecordPtr& record, const QVector<QVariant>& values)
 {
-    for (Change& c : m_changes) {
-        if (c.record == record && c.kind != Change::Kind::Inserted)
-            c.original = values;
-    }
+    const auto it = m_changeIndex.constFind(record.get());
+    if (it != m_changeIndex.constEnd() && m_changes[size_t(*it)].kind != Change::Kind::Inserted)
+        m_changes[size_t(*it)].original = values;
 }
 
 } // namespace Gobelinox::Data

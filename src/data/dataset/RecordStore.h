@@ -92,6 +92,7 @@ private:
     QHash<QString, int> m_fieldIndex;
     std::vector<RecordPtr> m_records;
     std::vector<Change> m_changes;
+    QHash<const Record*, qsizetype> m_changeIndex; // row → its entry in m_changes
     bool m_logChanges = true;
     mutable QHash<int, QMultiHash<QString, RecordPtr>> m_indexes; // field → value text → rows
 };

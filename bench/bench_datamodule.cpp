@@ -1,0 +1,252 @@
+// Speed of the data module on generated shows of 5,000 animals (700 exhibitors) and 30,000 animals (4,500
+// exhibitors): opening with every dataset loaded, one post written through, a bulk write of one change log
+// beside the plain update loop it should come close to, and the memory a large show takes.
+//
+// The shows are generated once per run into a temporary folder; the benchmarks that write change remarks
+// only, so they can share them.
+
+#include "ShowGenerator.h"
+
+#include "common/uGlobal.h"
+#include "data/FbStatement.h"
+#include "data/FbTransaction.h"
+#include "data/dmMainDb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace Gobelinox;
+using namespace Gobelinox::Data;
+
+namespace {
+
+QTemporaryDir* g_cache = nullptr;
+
+const Tools::ShowFiles& showWith(int animals)
+{
+    static std::map<int, Tools::ShowFiles> shows;
+    const auto it = shows.find(animals);
+    if (it != shows.end())
+        return it->second;
+    Tools::ShowPlan plan;
+    plan.animals = animals;
+    plan.exhibitors = animals * 3 / 20; // about seven animals each, as at a real show
+    plan.points = true;
+    plan.seed = quint32(animals);
+    const QString folder = g_cache->filePath(QStringLiteral("show%1").arg(animals));
+    QDir().mkpath(folder);
+    Tools::ShowFiles files;
+    Tools::makeShow(QStringLiteral(SKUE_DATA_DIR), folder, plan, &files);
+    // What the generator freed goes back to the system, so that the memory figures are the open show's.
+    malloc_trim(0);
+    return shows.emplace(animals, files).first->second;
+}
+
+std::unique_ptr<TdmMain> openShow(int animals)
+{
+    const Tools::ShowFiles& files = showWith(animals);
+    auto dm = std::make_unique<TdmMain>();
+    dm->store.configure(files.standard, files.member, files.show,
+                        DataStore::connectionParams(QStringLiteral("masterkey")));
+    dm->OpenDatabase();
+    return dm;
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Runs first, before the other benchmarks have grown the heap.
+// The memory of the whole process with the large show open, every dataset loaded and every derived field
+// shown once (as a grid over the animal list would).
+void BM_ResidentMemory(benchmark::State& state)
+{
+    const int animals = int(state.range(0));
+    showWith(animals);
+    const double before = residentMegabytes();
+    double open = 0;
+    for (auto _ : state) {
+        auto dm = openShow(animals);
+        Dataset& list = dm->cdsDyrList;
+        const int raceVariant = list.fieldIndex(QStringLiteral("RaceVariant"));
+        const int owner = list.fieldIndex(QStringLiteral("Udstiller"));
+        qsizetype chars = 0;
+        for (int row = 0; row < list.recordCount(); ++row)
+            chars += list.value(row, raceVariant).toString().size() + list.value(row, owner).toString().size();
+        benchmark::DoNotOptimize(chars);
+        open = residentMegabytes();
+        dm.reset();
+    }
+    state.counters["VmRSS_MB"] = open;
+    state.counters["before_MB"] = before;
+}
+BENCHMARK(BM_ResidentMemory)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDatabase(benchmark::State& state)
+{
+    const int animals = int(state.range(0));
+    const Tools::ShowFiles& files = showWith(animals);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dm = std::make_unique<TdmMain>();
+        dm->store.configure(files.standard, files.member, files.show,
+                            DataStore::connectionParams(QStringLiteral("masterkey")));
+        state.ResumeTiming();
+        dm->OpenDatabase();
+        state.PauseTiming();
+        if (dm->cdsDyrList.recordCount() != animals)
+            state.SkipWithError("not every animal was read");
+        dm.reset();
+        state.ResumeTiming();
+    }
+    state.counters["animals"] = animals;
+}
+BENCHMARK(BM_OpenDatabase)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Editing one animal's remark and posting it: the animal check, then one short transaction.
+void BM_PostWriteThrough(benchmark::State& state)
+{
+    const int animals = int(state.range(0));
+    auto dm = openShow(animals);
+    dm->cdsUdstiller.moveTo(dm->cdsUdstiller.recordCount() / 2);
+    Dataset& d = dm->cdsDyr;
+    int n = 0;
+    for (auto _ : state) {
+        d.first();
+        d.edit();
+        d.field(QStringLiteral("Bem")).setValue(QStringLiteral("Bemærkning %1").arg(++n));
+        d.post();
+    }
+    if (dm->cdsDyr.store()->hasChanges())
+        state.SkipWithError("the post was not written through");
+}
+BENCHMARK(BM_PostWriteThrough)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The plain loop a bulk write should come close to: one prepared update per animal in one transaction.
+double updateLoopMs(TdmMain& dm, const QString& remark)
+{
+    const RecordStore& rows = *dm.cdsDyr.store();
+    const int key = rows.fieldIndex(QStringLiteral("Uniquekey"));
+    QElapsedTimer timer;
+    timer.start();
+    Fb::Transaction tr(dm.store.dbMain);
+    Fb::Statement q(tr, QStringLiteral("update \"Dyr\" set \"Bem\" = ? where \"Uniquekey\" = ?"));
+    for (const RecordPtr& r : rows.records())
+        q.execute({Fb::Value(remark), Fb::Value(r->values[key].toString())});
+    tr.commit();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Every animal changed with write-through off, then the one change log written by ApplyUpdates. Each
+// iteration also times the plain loop on the same rows, so the ratio compares like with like on a machine
+// whose load comes and goes.
+void BM_BulkApply(benchmark::State& state)
+{
+    const int animals = int(state.range(0));
+    auto dm = openShow(animals);
+    dm->GeneralAfterPostActive = false;
+    RecordStore& rows = *dm->cdsDyr.store();
+    const int remark = rows.fieldIndex(QStringLiteral("Bem"));
+    double applyMs = 0;
+    double floorMs = 0;
+    std::vector<double> ratios;
+    double pairApply = 0, pairFloor = 0;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        const QString text = QStringLiteral("Samlet ændring %1").arg(n);
+        for (const RecordPtr& r : rows.records()) {
+            QVector<QVariant> values = r->values;
+            values[remark] = text;
+            rows.update(r, values);
+        }
+        // Whichever write comes first after the last one pays for clearing away its old record versions, so
+        // the two take turns at going first.
+        const bool floorFirst = n % 2 == 0;
+        double floor = 0;
+        if (floorFirst)
+            floor = updateLoopMs(*dm, QStringLiteral("Løkke %1").arg(n));
+        QElapsedTimer timer;
+        timer.start();
+        dm->ApplyUpdates(dm->cdsDyr);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000.0);
+        applyMs += ms;
+        if (!floorFirst)
+            floor = updateLoopMs(*dm, QStringLiteral("Løkke %1").arg(n));
+        floorMs += floor;
+        // A pair of iterations has one of each turn.
+        pairApply += ms;
+        pairFloor += floor;
+        if (floorFirst) {
+            ratios.push_back(pairApply / pairFloor);
+            pairApply = pairFloor = 0;
+        }
+        if (rows.hasChanges())
+            state.SkipWithError("the change log was not written");
+    }
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["ratio"] = applyMs / floorMs;
+    // Other work on the machine (disk writes above all) can stall one write for seconds; the median of the
+    // pairs' own ratios is the figure that does not depend on such a stall.
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["median_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_BulkApply)->Arg(5000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// Changing every animal in memory with write-through off (what a bulk job does before it writes).
+void BM_BulkChange(benchmark::State& state)
+{
+    const int animals = int(state.range(0));
+    auto dm = openShow(animals);
+    dm->GeneralAfterPostActive = false;
+    RecordStore& rows = *dm->cdsDyr.store();
+    const int remark = rows.fieldIndex(QStringLiteral("Bem"));
+    int n = 0;
+    for (auto _ : state) {
+        const QString text = QStringLiteral("Ændring %1").arg(++n);
+        for (const RecordPtr& r : rows.records()) {
+            QVector<QVariant> values = r->values;
+            values[remark] = text;
+            rows.update(r, values);
+        }
+        state.PauseTiming();
+        rows.cancelUpdates();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BulkChange)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir cache;
+    g_cache = &cache;
+    // The data module keeps a defaults file: the run's own, in the cache folder.
+    uGlobal::InitPaths(cache.filePath(QStringLiteral("prog/skue")));
+    uGlobal::ResetToDefaults();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_cache = nullptr;
+    return 0;
+}
