@@ -50,6 +50,12 @@ inline FieldDef defineField(const QString& name, FieldType type, int size = 0, b
     return d;
 }
 
+// Texts, memos and flags compare and check as text.
+inline bool isTextField(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::Memo || type == FieldType::Boolean;
+}
+
 // A stored flag: "T", "t", "Y" and "y" are true; anything else, the empty text included, is false.
 inline bool flagIsTrue(const QVariant& value)
 {
