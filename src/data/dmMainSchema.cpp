@@ -7,12 +7,12 @@ namespace {
 
 // "Name:type" with type S<size> (text), M (memo), I16, I32, B (flag), F (float), C (money), D, T; a trailing
 // "!" marks a required column.
-QVector<FieldDef> parse(const QStringList& specs)
+QVector<FieldDef> parse(const QStringList& columns)
 {
     QVector<FieldDef> fields;
-    for (const QString& spec : specs) {
-        const QString name = spec.section(QLatin1Char(':'), 0, 0);
-        QString type = spec.section(QLatin1Char(':'), 1);
+    for (const QString& column : columns) {
+        const QString name = column.section(QLatin1Char(':'), 0, 0);
+        QString type = column.section(QLatin1Char(':'), 1);
         const bool required = type.endsWith(QLatin1Char('!'));
         if (required)
             type.chop(1);
@@ -49,10 +49,10 @@ QVector<FieldDef> parse(const QStringList& specs)
 
 QStringList withType(const QStringList& names, const QString& type)
 {
-    QStringList specs;
+    QStringList columns;
     for (const QString& n : names)
-        specs << n + QLatin1Char(':') + type;
-    return specs;
+        columns << n + QLatin1Char(':') + type;
+    return columns;
 }
 
 void setLabel(QVector<FieldDef>& fields, const QString& name, const QString& label)
@@ -80,20 +80,20 @@ const QStringList kSchemeTotalCategories = {
 
 QVector<FieldDef> skue()
 {
-    QStringList specs = {"Uniquekey:S20!", "Skue:S60",      "NavnPaaSkue:M",   "Adresse:S50", "Postnr:S10",
+    QStringList columns = {"Uniquekey:S20!", "Skue:S60",      "NavnPaaSkue:M",   "Adresse:S50", "Postnr:S10",
                          "By:S40",         "FraDato:D",     "TilDato:D",       "AflevDato:D", "AflevFraKl:T",
                          "AflevTilKl:T"};
     for (const QString& k : kClassLetters)
-        specs << "Klasse" + k + ":B" << "Prio" + k + ":I16" << "Min" + k + ":F";
-    specs << "Sortering:S10" << "Forside1:M" << "Forside2:M" << "KlasseQ:B" << "PrioQ:I16" << "MinQ:F"
+        columns << "Klasse" + k + ":B" << "Prio" + k + ":I16" << "Min" + k + ":F";
+    columns << "Sortering:S10" << "Forside1:M" << "Forside2:M" << "KlasseQ:B" << "PrioQ:I16" << "MinQ:F"
           << "Stadepenge:C";
     for (const QString& k : kFeeClassLetters)
-        specs << "Min" + k + "UA:F";
+        columns << "Min" + k + "UA:F";
     for (const QString& k : kFeeClassLetters.mid(1))
-        specs << "Stadepenge" + k + ":C";
-    specs << "KlasseS:B" << "StadepengeS:C" << "StambogID:I32" << "WebAnsvarlig:S100" << "WebAnsvarligEmail:S200"
+        columns << "Stadepenge" + k + ":C";
+    columns << "KlasseS:B" << "StadepengeS:C" << "StambogID:I32" << "WebAnsvarlig:S100" << "WebAnsvarligEmail:S200"
           << "WebForkortelse:S50" << "WebSortering:I32" << "WebSynlig:D";
-    QVector<FieldDef> fields = parse(specs);
+    QVector<FieldDef> fields = parse(columns);
     for (FieldDef& f : fields) {
         if (f.type == FieldType::Float && f.name.startsWith(QLatin1String("Min")))
             f.displayFormat = QStringLiteral("#.0");
@@ -143,15 +143,15 @@ QVector<FieldDef> dyr()
 
 QVector<FieldDef> point()
 {
-    QStringList specs = {"Katalognr:I16!", "Salgspris:C", "Dato:D", "Dommer:S20"};
+    QStringList columns = {"Katalognr:I16!", "Salgspris:C", "Dato:D", "Dommer:S20"};
     QStringList categories = kSchemeCategories;
     categories.insert(categories.indexOf(QStringLiteral("Hovedbrysttf")), QStringLiteral("Hovedbrystfarve"));
-    specs << withType(categories, QStringLiteral("F"))
+    columns << withType(categories, QStringLiteral("F"))
           << withType({"Hunkondpleje", "Antungerkuld", "Kuldensartethed", "Ungerkondpleje", "Samlet"},
                       QStringLiteral("F"))
           << "Calc:S1" << "Praemienr:I16" << "PrmAndre:S30" << "PrmType:S20" << "PrmKlasse:S1" << "PrmPoint:F"
           << "PrmIdx:I32";
-    return parse(specs);
+    return parse(columns);
 }
 
 QVector<FieldDef> praemie()
@@ -178,11 +178,11 @@ QVector<FieldDef> racer()
 
 QVector<FieldDef> racePoint()
 {
-    QStringList specs = {"Uniquekey:S20", "RaceUQ:S20", "Sortering:I16", "Tegnet:B", "Farvet:B", "Hvid:B",
+    QStringList columns = {"Uniquekey:S20", "RaceUQ:S20", "Sortering:I16", "Tegnet:B", "Farvet:B", "Hvid:B",
                          "Bem:S20"};
-    specs << withType(kSchemeCategories, QStringLiteral("I16")) << "F:I16" << "G:I16" << "H:I16"
+    columns << withType(kSchemeCategories, QStringLiteral("I16")) << "F:I16" << "G:I16" << "H:I16"
           << "OnlineUQ:S20";
-    QVector<FieldDef> fields = parse(specs);
+    QVector<FieldDef> fields = parse(columns);
     const std::pair<const char*, const char*> labels[] = {
         {"Vaegt", "Vægt"},           {"Racepraeg", "Racepræg"}, {"Pelstaet", "Pelstæt"},
         {"Uldlngd", "Uldlængde"},    {"Farvesloer", "Farveslør"}, {"Schatdaek", "Schatdæk"},
