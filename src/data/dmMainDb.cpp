@@ -193,8 +193,18 @@ void TdmMain::openSource(Dataset& dataset)
 
 // ---------------------------------------------------------------------------------------- open and close
 
+void TdmMain::releaseStatements(const Fb::Transaction* of)
+{
+    for (auto& [dataset, provider] : m_providers) {
+        if (of == nullptr || &provider->transaction() == of)
+            provider->releaseStatements();
+    }
+}
+
 void TdmMain::OpenDatabase()
 {
+    // Opening reconnects the databases; nothing prepared on the old attachments may outlive them.
+    releaseStatements(nullptr);
     // 1-3: connect, bring each database to the current version.
     store.connectAndUpgrade();
 
@@ -371,6 +381,7 @@ void TdmMain::CloseDatabase()
         ApplyUpdatesAndClose(*ds);
     for (Dataset* ds : {&cdsDyrListSrch2, &cdsUdstilSrch2, &cdsUdstilSrch3})
         ds->close();
+    releaseStatements(&store.taMain);
     store.dbMain.disconnect();
     cdsVarSrch.close();
     ApplyUpdatesAndClose(cdsVarlist);
@@ -382,6 +393,7 @@ void TdmMain::CloseDatabase()
         ApplyUpdatesAndClose(*ds);
     for (Dataset* ds : {&cdsRaceSrch2, &cdsRaceSrch3, &cdsVarListSrch2, &cdsVarListSrch3})
         ds->close();
+    releaseStatements(nullptr);
     store.dbStandard.disconnect();
     store.dbMedlem.disconnect();
 }

@@ -134,7 +134,7 @@ private:
     Gobelinox::Data::Provider* providerFor(Dataset& dataset);
     Dataset& sourceOf(Dataset& dataset);
     Gobelinox::Fb::Transaction& transactionOf(Dataset& dataset);
-    void closeAll();
+    void releaseStatements(const Gobelinox::Fb::Transaction* of);
 
     // Rules.
     void animalCheck(Dataset& ds);

@@ -363,6 +363,22 @@ TEST_F(DataModuleTest, ARowDeletedByAnotherUserCannotBeSaved)
     EXPECT_EQ(dm->cdsUdstiller.field(QStringLiteral("Efternavn")).asString(), QStringLiteral("Jensen"));
 }
 
+TEST_F(DataModuleTest, WritingWorksAfterClosingAndReopening)
+{
+    open();
+    const QString first = addExhibitor(QStringLiteral("Før"));
+    dm->CloseDatabase();
+    dm->OpenDatabase(); // as the print and prize windows do
+    ASSERT_TRUE(dm->cdsUdstiller.locate({QStringLiteral("Uniquekey")}, {first}));
+    dm->cdsUdstiller.edit();
+    dm->cdsUdstiller.field(QStringLiteral("Efternavn")).setValue(QStringLiteral("Efter"));
+    dm->cdsUdstiller.post();
+    addExhibitor(QStringLiteral("Ny"));
+    Connection c(m_show);
+    EXPECT_EQ(c.column(QStringLiteral("select \"Efternavn\" from \"Udstiller\" order by 1")),
+              (QStringList{"Efter", "Ny"}));
+}
+
 TEST_F(DataModuleTest, WithoutWriteThroughClosingWritesTheLog)
 {
     open();

@@ -85,14 +85,6 @@ std::vector<RecordPtr> Provider::read(const RecordStore& store)
     return records;
 }
 
-Fb::Statement& Provider::statement(const QString& sql)
-{
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end())
-        it = m_statements.insert(sql, std::make_shared<Fb::Statement>(m_transaction, sql));
-    return *it.value();
-}
-
 QVector<int> Provider::writeFieldIndexes(const RecordStore& store) const
 {
     QVector<int> indexes;
@@ -128,48 +120,78 @@ QString Provider::keyCondition(const RecordStore& store) const
     return parts.join(QStringLiteral(" and "));
 }
 
+Fb::Statement& Provider::shaped(const QString& shape, const std::function<QString()>& makeSql,
+                                const QStringList& paramNames)
+{
+    // A bulk write repeats a few shapes of statement many times: each is prepared and named once.
+    auto it = m_shapes.find(shape);
+    if (it == m_shapes.end()) {
+        auto q = std::make_shared<Fb::Statement>(m_transaction, makeSql());
+        for (int i = 0; i < paramNames.size(); ++i)
+            q->setParamName(i, paramNames[i]);
+        it = m_shapes.insert(shape, std::move(q));
+    }
+    return *it.value();
+}
+
 void Provider::writeChange(const RecordStore& store, const Change& change)
 {
     const QVector<FieldDef>& fields = store.fields();
     const QString table = quoteIdentifier(m_source.table);
     std::vector<Fb::Value> params;
-    QStringList names;
     QVector<int> used;
+    const auto labels = [&] {
+        QStringList names;
+        for (const int f : std::as_const(used))
+            names << fields[f].displayLabel();
+        return names;
+    };
 
     switch (change.kind) {
     case Change::Kind::Inserted: {
-        QStringList marks;
-        for (const int f : writeFieldIndexes(store)) {
-            names << quoteIdentifier(fields[f].name);
-            marks << QStringLiteral("?");
+        used = writeFieldIndexes(store);
+        for (const int f : std::as_const(used))
             params.push_back(toFbValue(fields[f].type, change.record->values.value(f)));
-            used << f;
-        }
-        Fb::Statement& q = statement(QStringLiteral("insert into %1 (%2) values (%3)")
-                                         .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (int i = 0; i < used.size(); ++i)
-            q.setParamName(i, fields[used[i]].displayLabel());
+        Fb::Statement& q = shaped(
+            QStringLiteral("I"),
+            [&] {
+                QStringList names, marks;
+                for (const int f : std::as_const(used)) {
+                    names << quoteIdentifier(fields[f].name);
+                    marks << QStringLiteral("?");
+                }
+                return QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            },
+            labels());
         q.execute(params);
         return;
     }
     case Change::Kind::Modified: {
+        QString shape = QStringLiteral("U");
         for (const int f : writeFieldIndexes(store)) {
             const QVariant& now = change.record->values.value(f);
             const QVariant& was = change.original.value(f);
             if (!m_source.updateAllWriteFields && now == was && now.isValid() == was.isValid())
                 continue; // only what changed: another user's changes to other columns stay
-            names << quoteIdentifier(fields[f].name) + QStringLiteral(" = ?");
             params.push_back(toFbValue(fields[f].type, now));
             used << f;
+            shape += QLatin1Char(',') + QString::number(f);
         }
-        if (names.isEmpty())
+        if (used.isEmpty())
             return;
         for (const int f : keyIndexes(store))
             params.push_back(toFbValue(fields[f].type, change.original.value(f)));
-        Fb::Statement& q = statement(QStringLiteral("update %1 set %2 where %3")
-                                         .arg(table, names.join(QStringLiteral(", ")), keyCondition(store)));
-        for (int i = 0; i < used.size(); ++i)
-            q.setParamName(i, fields[used[i]].displayLabel());
+        Fb::Statement& q = shaped(
+            shape,
+            [&] {
+                QStringList names;
+                for (const int f : std::as_const(used))
+                    names << quoteIdentifier(fields[f].name) + QStringLiteral(" = ?");
+                return QStringLiteral("update %1 set %2 where %3")
+                    .arg(table, names.join(QStringLiteral(", ")), keyCondition(store));
+            },
+            labels());
         q.execute(params);
         if (q.rowsAffected() == 0)
             throw Error(QStringLiteral("Posten findes ikke længere i databasen (rettet eller slettet af en anden bruger)."));
@@ -178,7 +200,9 @@ void Provider::writeChange(const RecordStore& store, const Change& change)
     case Change::Kind::Deleted: {
         for (const int f : keyIndexes(store))
             params.push_back(toFbValue(fields[f].type, change.original.value(f)));
-        Fb::Statement& q = statement(QStringLiteral("delete from %1 where %2").arg(table, keyCondition(store)));
+        Fb::Statement& q = shaped(
+            QStringLiteral("D"),
+            [&] { return QStringLiteral("delete from %1 where %2").arg(table, keyCondition(store)); }, {});
         q.execute(params);
         if (q.rowsAffected() == 0)
             throw Error(QStringLiteral("Posten findes ikke længere i databasen (slettet af en anden bruger)."));

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,19 +56,23 @@ public:
     // The row as the database holds it now, found by its old identity; nullopt when it is gone.
     std::optional<QVector<QVariant>> refetch(const RecordStore& store, const QVector<QVariant>& identity);
 
+    // Prepared statements belong to one attachment: they are let go before it disconnects.
+    void releaseStatements() { m_shapes.clear(); }
+
     static Fb::Value toFbValue(FieldType type, const QVariant& value);
     static QVariant fromFbValue(FieldType type, const Fb::Value& value);
 
 private:
     void writeChange(const RecordStore& store, const Change& change);
-    Fb::Statement& statement(const QString& sql);
+    Fb::Statement& shaped(const QString& shape, const std::function<QString()>& makeSql,
+                          const QStringList& paramNames);
     QVector<int> writeFieldIndexes(const RecordStore& store) const;
     QVector<int> keyIndexes(const RecordStore& store) const;
     QString keyCondition(const RecordStore& store) const;
 
     Fb::Transaction& m_transaction;
     TableSource m_source;
-    QHash<QString, std::shared_ptr<Fb::Statement>> m_statements;
+    QHash<QString, std::shared_ptr<Fb::Statement>> m_shapes; // prepared statements by kind and columns
 };
 
 QString quoteIdentifier(const QString& name);
