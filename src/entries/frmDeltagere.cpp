@@ -91,7 +91,7 @@ private:
 };
 } // namespace
 
-TDeltagerForm::TDeltagerForm(QWidget* parent) : QDialog(parent)
+TDeltagerForm::TDeltagerForm(QWidget* parent) : WorkWindow(parent)
 {
     setObjectName(QStringLiteral("DeltagerForm"));
     setWindowTitle(QStringLiteral("Deltager oplysninger"));
@@ -353,22 +353,9 @@ void TDeltagerForm::btnImportClick()
     }
 }
 
-void TDeltagerForm::done(int result)
+QList<Data::Dataset*> TDeltagerForm::editedDatasets() const
 {
-    const bool posted = !dmMain || Gui::runGuarded([] {
-        dmMain->cdsUdstiller.post();
-        dmMain->cdsDyr.post();
-    });
-    if (posted)
-        QDialog::done(result);
-}
-
-void TDeltagerForm::keyPressEvent(QKeyEvent* event)
-{
-    // A stray Esc must not close the day's work window; it only cancels an edit inside a grid.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!dmMain)
+        return {};
+    return {&dmMain->cdsUdstiller, &dmMain->cdsDyr};
 }

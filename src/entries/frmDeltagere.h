@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "entries/WorkWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +14,7 @@ class NavigatorBar;
 } // namespace Gobelinox::Widgets
 
 // The participants window: the exhibitors of the show and, for the exhibitor in focus, the animals entered.
-class TDeltagerForm : public QDialog
+class TDeltagerForm : public Gobelinox::Entries::WorkWindow
 {
     Q_OBJECT
 
@@ -67,12 +67,9 @@ public:
     void btnImportClick();
     void pcMainChange();
 
-    // Closing posts what is being typed in the grids; a row the rules refuse keeps the window open.
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    QList<Gobelinox::Data::Dataset*> editedDatasets() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

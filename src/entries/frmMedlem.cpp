@@ -27,7 +27,7 @@ const QStringList kMemberColumns = {"Avlernr", "Efternavn", "Fornavn",    "Adres
 
 } // namespace
 
-TMedlemForm::TMedlemForm(QWidget* parent) : QDialog(parent)
+TMedlemForm::TMedlemForm(QWidget* parent) : WorkWindow(parent)
 {
     setObjectName(QStringLiteral("MedlemForm"));
     setWindowTitle(QStringLiteral("Medlems oplysninger"));
@@ -199,21 +199,9 @@ void TMedlemForm::btnImportClick()
         grdGrp->fitColumns();
 }
 
-void TMedlemForm::done(int result)
+QList<Data::Dataset*> TMedlemForm::editedDatasets() const
 {
-    const bool posted = !dmMain || Gui::runGuarded([] {
-        dmMain->cdsMedlem.post();
-    });
-    if (posted)
-        QDialog::done(result);
-}
-
-void TMedlemForm::keyPressEvent(QKeyEvent* event)
-{
-    // A stray Esc must not close the day's work window; it only cancels an edit inside a grid.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!dmMain)
+        return {};
+    return {&dmMain->cdsMedlem};
 }

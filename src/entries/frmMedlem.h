@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "entries/WorkWindow.h"
 
 class QPushButton;
 class QTabWidget;
@@ -11,7 +11,7 @@ class NavigatorBar;
 } // namespace Gobelinox::Widgets
 
 // The members window: the member register of the association's breeders (cdsMedlem).
-class TMedlemForm : public QDialog
+class TMedlemForm : public Gobelinox::Entries::WorkWindow
 {
     Q_OBJECT
 
@@ -38,12 +38,9 @@ public:
     void btnDelUdstilClick();
     void btnImportClick();
 
-    // Closing posts what is being typed in the grids; a row the rules refuse keeps the window open.
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    QList<Gobelinox::Data::Dataset*> editedDatasets() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
