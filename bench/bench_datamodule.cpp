@@ -8,16 +8,16 @@
 #include "ShowGenerator.h"
 
 #include "common/uGlobal.h"
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
 #include "data/dmMainDb.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 
 #include "common/Errors.h"
 #include "data/DataStore.h"
-#include "data/FbDatabase.h"
+#include "data/fb/FbDatabase.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -50,10 +50,7 @@ std::optional<ServerInfo> readServerEnv(const QString& path)
     return info;
 }
 
-QString shipped(const QString& name)
-{
-    return QStringLiteral(SKUE_DATA_DIR "/") + name;
-}
+QString shipped(const QString& name) { return QStringLiteral(SKUE_DATA_DIR "/") + name; }
 
 QString copyTemplate(const QTemporaryDir& dir, const QString& as)
 {

@@ -9,8 +9,8 @@
 #include "widgets/DatasetTableView.h"
 
 #include <QApplication>
-#include <QTabWidget>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <benchmark/benchmark.h>
 
 using namespace Gobelinox;
@@ -20,12 +20,12 @@ namespace {
 // A realistic file: 1,500 exhibitors with 20 animals each, spread over breeds whose variant kinds exist.
 QStringList participantFile(int animals)
 {
-    const char* const breeds[][2] = {{"Belgisk Kæmpe", "Farvet"}, {"Hermelin", "Tegnet"}, {"Rex", "Farvet"},
+    const char* const breeds[][2] = {{"Belgisk Kæmpe", "Farvet"}, {"Hermelin", "Tegnet"},  {"Rex", "Farvet"},
                                      {"Hvid Land", "Hvid"},       {"Hollænder", "Tegnet"}, {"Belgisk Kæmpe", "Hvid"}};
     const char* const classes = "ABCEFGHL";
-    const char* const lastNames[] = {"Andersen", "Bøgh", "Christensen", "Damgaard", "Eriksen", "Frederiksen",
-                                     "Holm",     "Jensen", "Kjær",      "Larsen",   "Møller",  "Nielsen",
-                                     "Østergaard", "Ærøe", "Åberg"};
+    const char* const lastNames[] = {"Andersen",    "Bøgh",    "Christensen", "Damgaard", "Eriksen",
+                                     "Frederiksen", "Holm",    "Jensen",      "Kjær",     "Larsen",
+                                     "Møller",      "Nielsen", "Østergaard",  "Ærøe",     "Åberg"};
     QStringList lines{Entries::kParticipantHeader};
     lines.reserve(animals + 1);
     const int perExhibitor = 20;

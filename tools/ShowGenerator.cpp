@@ -51,10 +51,7 @@ const char* const kGroupSexes[] = {"5,0", "4,1", "3,2", "2,3", "1,4", "0,5", "4,
 const std::pair<const char*, int> kClassWeights[] = {{"A", 22}, {"B", 22}, {"C", 12}, {"D", 2}, {"E", 8}, {"F", 8},
                                                      {"G", 6},  {"H", 6},  {"I", 4},  {"K", 2}, {"L", 4}, {"M", 4}};
 
-QString text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+QString text(const char* s) { return QString::fromUtf8(s); }
 
 // Mail addresses keep to plain letters.
 QString mailName(const QString& name)

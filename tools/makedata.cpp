@@ -9,10 +9,10 @@
 #include "common/Errors.h"
 #include "common/RecordID.h"
 #include "data/DataStore.h"
-#include "data/FbDatabase.h"
-#include "data/FbScript.h"
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbScript.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,10 +80,7 @@ Fb::Value smallint(const QString& text)
     return Fb::Value(qint16(v));
 }
 
-QStringList params()
-{
-    return Data::DataStore::connectionParams(QStringLiteral("masterkey"));
-}
+QStringList params() { return Data::DataStore::connectionParams(QStringLiteral("masterkey")); }
 
 // Builds in a temporary file and renames it at the end, so an interrupted build never leaves a file that looks
 // finished.

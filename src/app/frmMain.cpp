@@ -1,7 +1,5 @@
 #include "app/frmMain.h"
 
-#include "app/ErrorGuard.h"
-#include "app/gxImages.h"
 #include "common/Dialogs.h"
 #include "common/SafeUrl.h"
 #include "common/uGlobal.h"
@@ -11,7 +9,9 @@
 #include "entries/frmDeltagere.h"
 #include "entries/frmMedlem.h"
 #include "show/frmUdstil.h"
+#include "widgets/ErrorGuard.h"
 #include "widgets/UpdateErrorDialog.h"
+#include "widgets/gxImages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,10 +94,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TMainForm::~TMainForm()
-{
-    freeDataModule();
-}
+TMainForm::~TMainForm() { freeDataModule(); }
 
 void TMainForm::freeDataModule()
 {
@@ -215,10 +212,17 @@ void TMainForm::createExchangeMenu()
 
 QList<QAction*> TMainForm::exchangeEntries() const
 {
-    return {miSynkroniserracedatabase, miOpretskueTilmeldingssystem, miHentUdstillereTilmeldinger,
-            miOpstskueSkueprogram,     miTildelKatalognumre,         miOverfrskueStambogsprogram,
-            miUdsendEmailDeltagerne,   miHentanmeldelserStambogssystem, miIndtastpoint,
-            miBeregnprmier,            miUploadpointStambogssystem};
+    return {miSynkroniserracedatabase,
+            miOpretskueTilmeldingssystem,
+            miHentUdstillereTilmeldinger,
+            miOpstskueSkueprogram,
+            miTildelKatalognumre,
+            miOverfrskueStambogsprogram,
+            miUdsendEmailDeltagerne,
+            miHentanmeldelserStambogssystem,
+            miIndtastpoint,
+            miBeregnprmier,
+            miUploadpointStambogssystem};
 }
 
 void TMainForm::createLabels(QWidget* central)
@@ -253,8 +257,7 @@ void TMainForm::createLabels(QWidget* central)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == lbForening || watched == imgForening) {
             openAddress(uGlobal::Settings().AssociationWebAddress);
             return true;
@@ -275,8 +278,7 @@ void TMainForm::openAddress(const QString& address)
         const QUrl url(address, QUrl::StrictMode);
         // Settings are outside input: only web pages and e-mail addresses are handed to the desktop.
         if (!isOpenableAddress(url)) {
-            Dialogs::MessageDialog(QStringLiteral("Adressen \"%1\" kan ikke åbnes.").arg(address),
-                                   Dialogs::mtWarning);
+            Dialogs::MessageDialog(QStringLiteral("Adressen \"%1\" kan ikke åbnes.").arg(address), Dialogs::mtWarning);
             return;
         }
         QDesktopServices::openUrl(url);
@@ -290,8 +292,7 @@ void TMainForm::UpdateControls()
     const bool open = databaseOpen();
     for (QPushButton* b : {btnUdstil, btnDeltager, btnUdskrifter, btnPoint, btnPokal, btnPraemie})
         b->setEnabled(open);
-    for (QAction* a : {miSkue, miDeltagere, miPokal, miPoint, miPraemie, miUdskrifter, miRacerogvarianter,
-                       miMedlemmer})
+    for (QAction* a : {miSkue, miDeltagere, miPokal, miPoint, miPraemie, miUdskrifter, miRacerogvarianter, miMedlemmer})
         a->setEnabled(open);
     btnSynchronize->setVisible(open && !uGlobal::Settings().Username.isEmpty());
     miDBSkift->setEnabled(true);

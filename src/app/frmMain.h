@@ -89,8 +89,7 @@ private:
     void freeDataModule();
     // Runs a work window's handler: its button disabled and the hourglass shown until it returns, also
     // when an error escapes.
-    void openWorkWindow(QPushButton* button, const std::function<void()>& prepare,
-                        const std::function<void()>& show);
+    void openWorkWindow(QPushButton* button, const std::function<void()>& prepare, const std::function<void()>& show);
 
     std::unique_ptr<TdmMain> m_dm;
 };

@@ -1,8 +1,8 @@
-#include "app/DlgFrm.h"
 #include "app/frmMain.h"
 #include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "common/uGlobal.h"
+#include "widgets/DlgFrm.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -9,10 +9,23 @@
 namespace Gobelinox::Dialogs {
 
 // The platform's standard dialog types, as callers pass them to MessageDialog.
-enum MsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+enum MsgDlgType
+{
+    mtWarning = 0,
+    mtError = 1,
+    mtInformation = 2,
+    mtConfirmation = 3,
+    mtCustom = 4
+};
 
 // The kinds ShowDialog takes: 1 warning, 2 information, 3 confirmation, any other value error.
-enum DialogKind { dkError = 0, dkWarning = 1, dkInformation = 2, dkConfirmation = 3 };
+enum DialogKind
+{
+    dkError = 0,
+    dkWarning = 1,
+    dkInformation = 2,
+    dkConfirmation = 3
+};
 
 // Modal results.
 constexpr int mrOk = 1;
@@ -54,7 +67,7 @@ bool takeFileName(QString* fileName);       // false when no answer is queued
 // Answers for text prompts (a code, a number); an empty text answers as a cancelled prompt.
 void pushInput(const QString& text);
 bool takeInput(QString* text);
-QList<Shown> takeShown();                   // the dialogs recorded since the last call
+QList<Shown> takeShown(); // the dialogs recorded since the last call
 QStringList takeTexts();
 
 } // namespace Gobelinox::DialogSeam

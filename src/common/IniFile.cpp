@@ -154,8 +154,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 {
     QByteArray unused;
     if (!encodeCp1252(value, &unused)) {
-        throw Gobelinox::Error(QStringLiteral("Værdien af \"%1\" indeholder tegn, som ikke kan gemmes i %2.")
-                                   .arg(key, m_fileName));
+        throw Gobelinox::Error(
+            QStringLiteral("Værdien af \"%1\" indeholder tegn, som ikke kan gemmes i %2.").arg(key, m_fileName));
     }
     // A line break inside a value would split it into two lines of the file.
     QString single = value;
@@ -186,9 +186,8 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 
 void IniFile::eraseSection(const QString& section)
 {
-    const auto it = std::find_if(m_sections.begin(), m_sections.end(), [&](const Section& s) {
-        return s.name.compare(section, Qt::CaseInsensitive) == 0;
-    });
+    const auto it = std::find_if(m_sections.begin(), m_sections.end(),
+                                 [&](const Section& s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
     if (it != m_sections.end()) {
         m_sections.erase(it);
         m_dirty = true;

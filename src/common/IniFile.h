@@ -10,7 +10,11 @@
 class IniFile
 {
 public:
-    enum class Access { Shared, OwnerOnly };
+    enum class Access
+    {
+        Shared,
+        OwnerOnly
+    };
 
     explicit IniFile(const QString& fileName, Access access = Access::Shared);
     ~IniFile();

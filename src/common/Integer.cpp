@@ -25,9 +25,6 @@ QString PadLeftSpaces(qint64 value, int width)
     return QString::number(value).rightJustified(width, QLatin1Char(' '));
 }
 
-QString PadLeftZeros(qint64 value, int width)
-{
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
-}
+QString PadLeftZeros(qint64 value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
 
 } // namespace Gobelinox::SysUtils

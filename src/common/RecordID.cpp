@@ -21,10 +21,7 @@ GeneratorState& state()
     return s;
 }
 
-QDateTime now()
-{
-    return state().clock ? state().clock() : QDateTime::currentDateTime();
-}
+QDateTime now() { return state().clock ? state().clock() : QDateTime::currentDateTime(); }
 
 void waitForNextSecond()
 {

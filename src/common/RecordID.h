@@ -16,7 +16,7 @@ qint64 RecordSeconds(const QDateTime& localTime);
 
 // Tests replace the clock, and what happens while the generator waits for the next second.
 using Clock = std::function<QDateTime()>;
-void setRecordIdClock(Clock clock);       // an empty function restores the system clock
+void setRecordIdClock(Clock clock);                   // an empty function restores the system clock
 void setRecordIdWaitHook(std::function<void()> hook); // an empty function restores the default
 void resetRecordIdState();
 

@@ -20,7 +20,7 @@ QUrl openableAddress(const QString& text)
     QUrl url(trimmed, QUrl::StrictMode);
     if (url.scheme().isEmpty()) {
         url = trimmed.contains(QLatin1Char('@')) ? QUrl(QStringLiteral("mailto:") + trimmed, QUrl::StrictMode)
-                                                  : QUrl(QStringLiteral("https://") + trimmed, QUrl::StrictMode);
+                                                 : QUrl(QStringLiteral("https://") + trimmed, QUrl::StrictMode);
     }
     return isOpenableAddress(url) ? url : QUrl();
 }

@@ -3,8 +3,8 @@
 #include <QString>
 
 // The herd-book password as it is kept in the settings file: never in the clear, but sealed with AES-256-GCM
-// under a random per-user key kept in a file only its owner can read. The stored text starts with a marker, so that the reader tells it
-// from the legacy form (four hexadecimal digits per character), which is still read but never written.
+// under a random per-user key kept in a file only its owner can read. The stored text starts with a marker, so that the
+// reader tells it from the legacy form (four hexadecimal digits per character), which is still read but never written.
 namespace Gobelinox::Secrets {
 
 QString protectSecret(const QString& secret);

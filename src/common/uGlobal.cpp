@@ -24,7 +24,7 @@ QString withSeparator(const QString& folder)
         return folder;
     // Keep the user's own kind of separator: a Windows path typed with backslashes gets one more.
     return folder + (folder.contains(QLatin1Char('\\')) && !folder.contains(QLatin1Char('/')) ? QLatin1Char('\\')
-                                                                                            : QLatin1Char('/'));
+                                                                                              : QLatin1Char('/'));
 }
 
 QString defaultDatabasePath1(const QString& dataFolder)
@@ -52,8 +52,8 @@ void makeFolder(const QString& folder)
 // The files a first start needs: copied from the program's Data folder into a per-user one.
 void copyShippedDataFiles(const QString& from, const QString& to)
 {
-    for (const QString& name : {QStringLiteral("SKUE - TOM.GDB"), QStringLiteral("STANDARD.GDB"),
-                               QStringLiteral("MEDLEM.FDB")}) {
+    for (const QString& name :
+         {QStringLiteral("SKUE - TOM.GDB"), QStringLiteral("STANDARD.GDB"), QStringLiteral("MEDLEM.FDB")}) {
         if (QFile::exists(from + name) && !QFile::exists(to + name)) {
             QFile::copy(from + name, to + name);
             QFile(to + name).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -4,8 +4,8 @@
 #include "common/Errors.h"
 #include "common/RecordID.h"
 #include "common/uGlobal.h"
-#include "data/FbScript.h"
-#include "data/FbStatement.h"
+#include "data/fb/FbScript.h"
+#include "data/fb/FbStatement.h"
 
 #include <QFile>
 #include <exception>
@@ -44,10 +44,7 @@ QString contactLine()
 
 DataStore::DataStore() = default;
 
-DataStore::~DataStore()
-{
-    disconnectAll();
-}
+DataStore::~DataStore() { disconnectAll(); }
 
 QStringList DataStore::connectionParams(const QString& password)
 {
@@ -314,10 +311,7 @@ void DataStore::UpdateSynchronizeStep(int step)
     }
 }
 
-void DataStore::setScriptSource(ScriptSource source)
-{
-    m_scriptSource = std::move(source);
-}
+void DataStore::setScriptSource(ScriptSource source) { m_scriptSource = std::move(source); }
 
 QString DataStore::loadScript(const QString& name) const
 {

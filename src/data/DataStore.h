@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/FbDatabase.h"
-#include "data/FbTransaction.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbTransaction.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,8 +5,8 @@
 #include "common/uGlobal.h"
 #include "data/DatabaseFolders.h"
 #include "data/DatabaseNames.h"
-#include "data/FbStatement.h"
 #include "data/dmMainDb.h"
+#include "data/fb/FbStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +18,8 @@ void copyOver(const QString& from, const QString& to)
 {
     QFile::remove(to);
     if (!QFile::copy(from, to))
-        throw Error(QStringLiteral("Kunne ikke kopiere %1 til %2").arg(QDir::toNativeSeparators(from),
-                                                                       QDir::toNativeSeparators(to)));
+        throw Error(QStringLiteral("Kunne ikke kopiere %1 til %2")
+                        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
     // A copy of a read-only installed file must be writable to be a database.
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 }
@@ -31,8 +31,8 @@ void prepareNewShow(TdmMain& dm)
     for (show.first(); !show.eof(); show.next()) {
         show.edit();
         try {
-            for (const char* f : {"FraDato", "TilDato", "AflevDato", "AflevFraKl", "AflevTilKl", "StambogID",
-                                  "WebForkortelse"})
+            for (const char* f :
+                 {"FraDato", "TilDato", "AflevDato", "AflevFraKl", "AflevTilKl", "StambogID", "WebForkortelse"})
                 show.field(QString::fromLatin1(f)).clear();
             show.field(QStringLiteral("Uniquekey")).setValue(StrUtils::NewRecordID(QStringLiteral("SBS")));
             show.post();
@@ -94,8 +94,7 @@ std::unique_ptr<TdmMain> OpenShowDatabase(const DatabaseRequest& request)
             if (!real.isEmpty())
                 names.show = real;
         }
-        dm->store.configure(names.standard, names.member, names.show,
-                            DataStore::connectionParams(s.DatabasePassword));
+        dm->store.configure(names.standard, names.member, names.show, DataStore::connectionParams(s.DatabasePassword));
         dm->OpenDatabase();
         if (request.createNew) {
             prepareNewShow(*dm);

@@ -10,9 +10,9 @@ namespace Gobelinox::Data {
 // What the database window decided.
 struct DatabaseRequest
 {
-    QString name;          // the show database (its folder's name)
+    QString name; // the show database (its folder's name)
     bool createNew = false;
-    QString copyFrom;      // for a new database: the show database whose data it starts from; empty: the template
+    QString copyFrom; // for a new database: the show database whose data it starts from; empty: the template
 };
 
 // Makes (when asked) and opens a show database with the program's settings: the folder, the copy, the

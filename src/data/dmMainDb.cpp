@@ -6,8 +6,8 @@
 #include "common/IniFile.h"
 #include "common/RecordID.h"
 #include "common/uGlobal.h"
-#include "data/FbStatement.h"
 #include "data/dmMainSchema.h"
+#include "data/fb/FbStatement.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,8 +74,8 @@ void TdmMain::setRetryEnvironment(RetryEnvironment environment) { m_retry = std:
 
 void TdmMain::defineDatasets()
 {
-    const auto source = [this](Dataset& ds, const QVector<FieldDef>& fields, Fb::Transaction& tr,
-                               const QString& table, const QString& key = QStringLiteral("Uniquekey")) {
+    const auto source = [this](Dataset& ds, const QVector<FieldDef>& fields, Fb::Transaction& tr, const QString& table,
+                               const QString& key = QStringLiteral("Uniquekey")) {
         ds.setFields(fields);
         TableSource source;
         source.table = table;
@@ -125,7 +125,7 @@ void TdmMain::defineDatasets()
         if (flagIsTrue(entry->values.value(cdsVarlist.fieldIndex("Tegnet"))))
             return QStringLiteral("T");
         return flagIsTrue(entry->values.value(cdsVarlist.fieldIndex("Farvet"))) ? QStringLiteral("F")
-                                                                              : QStringLiteral("H");
+                                                                                : QStringLiteral("H");
     };
     cdsDyr.addDerivedField(t);
 
@@ -311,9 +311,10 @@ void TdmMain::insertDefaultRecords()
                 return Settings->readString(section, QString::fromLatin1(key), dflt);
             };
             for (const char* key : {"Forening", "Adresse", "Postnr", "By", "Telefon", "eMail", "Hjemmeside"}) {
-                const QString dflt = QLatin1String(key) == QLatin1String("Forening")     ? QStringLiteral("Havreholm")
-                                     : QLatin1String(key) == QLatin1String("Hjemmeside") ? uGlobal::Settings().AssociationWebAddress
-                                                                                         : QString();
+                const QString dflt = QLatin1String(key) == QLatin1String("Forening") ? QStringLiteral("Havreholm")
+                                     : QLatin1String(key) == QLatin1String("Hjemmeside")
+                                         ? uGlobal::Settings().AssociationWebAddress
+                                         : QString();
                 const QString value = read(key, dflt);
                 cdsForening.field(QString::fromLatin1(key)).setValue(value.isEmpty() ? QVariant() : QVariant(value));
             }
@@ -341,8 +342,10 @@ void TdmMain::insertDefaultRecords()
                 cdsSkue.field(QStringLiteral("Klasse") + k)
                     .setBoolean(Settings->readBool(section, QStringLiteral("Klasse") + k, false));
                 const QString prio = Settings->readString(section, QStringLiteral("Prio") + k, QString());
-                cdsSkue.field(QStringLiteral("Prio") + k).setValue(prio.isEmpty() ? QVariant() : QVariant(prio.toInt()));
-                for (const QString& minKey : {QStringLiteral("Min") + k, QStringLiteral("Min") + k + QStringLiteral("UA")}) {
+                cdsSkue.field(QStringLiteral("Prio") + k)
+                    .setValue(prio.isEmpty() ? QVariant() : QVariant(prio.toInt()));
+                for (const QString& minKey :
+                     {QStringLiteral("Min") + k, QStringLiteral("Min") + k + QStringLiteral("UA")}) {
                     const auto value = textToNumber(Settings->readString(section, minKey, QString()));
                     cdsSkue.field(minKey).setValue(value ? QVariant(*value) : QVariant());
                 }
@@ -352,7 +355,8 @@ void TdmMain::insertDefaultRecords()
                 cdsSkue.field(feeField).setValue(fee ? QVariant(qlonglong(std::llround(*fee * 100.0))) : QVariant());
             }
             cdsSkue.field(QStringLiteral("Sortering"))
-                .setValue(Settings->readString(QStringLiteral("Katalog"), QStringLiteral("Sortering"), QStringLiteral("A-Z")));
+                .setValue(Settings->readString(QStringLiteral("Katalog"), QStringLiteral("Sortering"),
+                                               QStringLiteral("A-Z")));
             cdsSkue.field(QStringLiteral("Forside1"))
                 .setValue(decodeLineBreaks(Settings->readString(QStringLiteral("Katalog"), QStringLiteral("Forside1"),
                                                                 QStringLiteral("Katalogoplysninger"))));
@@ -482,10 +486,9 @@ void TdmMain::ApplyUpdates(Dataset& dataset)
                 const Change* change = rows.changeFor(failure->record);
                 info.kind = change ? change->kind : Change::Kind::Modified;
                 info.message = failure->message;
-                info.inDatabase = provider->refetch(rows, change ? (change->kind == Change::Kind::Inserted
-                                                                        ? failure->record->values
-                                                                        : change->original)
-                                                                 : failure->record->values);
+                info.inDatabase = provider->refetch(
+                    rows, change ? (change->kind == Change::Kind::Inserted ? failure->record->values : change->original)
+                                 : failure->record->values);
                 store.taStandard.rollbackQuietly();
                 store.taMain.rollbackQuietly();
                 switch (m_updateErrorHandler(info)) {
@@ -517,11 +520,12 @@ void TdmMain::ApplyUpdates(Dataset& dataset)
         }
         if (failed > 0 && rows.hasChanges()) {
             rows.cancelUpdates();
-            throw Error(QStringLiteral("Kunne ikke gemme data.") + kLineBreak + QStringLiteral("Der opstod ") +
-                        QString::number(failed) + QStringLiteral(" fejl under skrivning til databasen for dataset ") +
-                        dataset.objectName() + kLineBreak +
-                        QStringLiteral("En anden bruger har rettet disse data. Dine ændringer vil derfor ikke blive gemt.") +
-                        kLineBreak + QStringLiteral("Kontroller venligst de opdaterede data og lav evt. ændringer igen."));
+            throw Error(
+                QStringLiteral("Kunne ikke gemme data.") + kLineBreak + QStringLiteral("Der opstod ") +
+                QString::number(failed) + QStringLiteral(" fejl under skrivning til databasen for dataset ") +
+                dataset.objectName() + kLineBreak +
+                QStringLiteral("En anden bruger har rettet disse data. Dine ændringer vil derfor ikke blive gemt.") +
+                kLineBreak + QStringLiteral("Kontroller venligst de opdaterede data og lav evt. ændringer igen."));
         }
     } catch (...) {
         endAll();

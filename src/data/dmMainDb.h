@@ -14,16 +14,24 @@ class IniFile;
 namespace Gobelinox::Data {
 
 // What the update-error window decided for a row that could not be written.
-enum class UpdateAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
+enum class UpdateAction
+{
+    Skip,
+    Abort,
+    Merge,
+    Correct,
+    Cancel,
+    Refresh
+};
 
 struct UpdateErrorInfo
 {
     Dataset* dataset = nullptr;
     RecordPtr record;
     Change::Kind kind = Change::Kind::Modified;
-    QString message;                            // the database's
+    QString message;                             // the database's
     std::optional<QVector<QVariant>> inDatabase; // the row as the database holds it now; empty when gone
-    QVector<QVariant> corrected;                // filled by the window for Correct
+    QVector<QVariant> corrected;                 // filled by the window for Correct
 };
 
 // The clock, the pause and the random spread of the write retries; tests run the 10 seconds in milliseconds.

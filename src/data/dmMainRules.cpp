@@ -162,7 +162,8 @@ void TdmMain::animalCheck(Dataset& d)
 {
     dyrStep = 1;
     const QString klasse = d.field(QStringLiteral("Klasse")).asString();
-    if (d.field(QStringLiteral("RaceVariant")).asString().isEmpty() || d.field(QStringLiteral("Variant")).asString().isEmpty())
+    if (d.field(QStringLiteral("RaceVariant")).asString().isEmpty() ||
+        d.field(QStringLiteral("Variant")).asString().isEmpty())
         refuse(QStringLiteral("Du skal vælge en race og en variant"));
     dyrStep = 2;
     if (klasse.isEmpty())
@@ -202,16 +203,15 @@ void TdmMain::animalCheck(Dataset& d)
         const QString owner = d.field(QStringLiteral("UdstillerUQ")).asString();
         const QString key = d.field(QStringLiteral("Uniquekey")).asString();
         int row = 0;
-        while (row < all.recordCount() &&
-               all.value(row, markField).toString().compare(mark, Qt::CaseInsensitive) != 0)
+        while (row < all.recordCount() && all.value(row, markField).toString().compare(mark, Qt::CaseInsensitive) != 0)
             ++row;
-        for (; row < all.recordCount() &&
-               all.value(row, markField).toString().compare(mark, Qt::CaseInsensitive) == 0;
+        for (; row < all.recordCount() && all.value(row, markField).toString().compare(mark, Qt::CaseInsensitive) == 0;
              ++row) {
             dyrStep = 11;
             if (all.value(row, ownerField).toString() == owner && all.value(row, keyField).toString() != key &&
                 all.value(row, classField).toString() == klasse)
-                refuse(QStringLiteral("Et dyr mærket med \"") + mark + QStringLiteral("\" i venstre øre findes allerede!"));
+                refuse(QStringLiteral("Et dyr mærket med \"") + mark +
+                       QStringLiteral("\" i venstre øre findes allerede!"));
         }
     }
 
@@ -249,9 +249,8 @@ void TdmMain::animalCheck(Dataset& d)
     if (d.state() == DatasetState::Edit && orgRegnr.count(QLatin1Char('-')) >= 2) {
         const qsizetype second = orgRegnr.indexOf(QLatin1Char('-'), orgRegnr.indexOf(QLatin1Char('-')) + 1);
         const QString proposed = orgRegnr.left(second + 1) + d.field(QStringLiteral("Venstreoere")).asString();
-        if (proposed != orgRegnr &&
-            confirm(QStringLiteral("Skift on-line regnr. fra \"") + orgRegnr + QStringLiteral("\" til \"") + proposed +
-                    QStringLiteral("\"?")))
+        if (proposed != orgRegnr && confirm(QStringLiteral("Skift on-line regnr. fra \"") + orgRegnr +
+                                            QStringLiteral("\" til \"") + proposed + QStringLiteral("\"?")))
             d.field(QStringLiteral("Regnr")).setValue(proposed);
     }
     dyrStep = 18;

@@ -67,32 +67,67 @@ void setLabel(QVector<FieldDef>& fields, const QString& name, const QString& lab
 
 const QStringList kClassLetters = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "K", "L", "M"};
 const QStringList kFeeClassLetters = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "K", "L", "M", "Q"};
-const QStringList kSchemeCategories = {
-    "Vaegt",    "Racepraeg",   "Kropsform",      "Pelstaet",       "Pelskval",   "Uldlngd",    "Filttendens",
-    "Farve",    "Grundfarve",  "Farvetegning",   "Farvesloer",     "Schattegning", "Schatdaek", "Mellembund",
-    "Tegnfarve", "Hovedtegnfarve", "Hovedbrysttf", "Kroptegnfarve", "Tegning",    "Oerelngd",   "Oerebredde",
-    "Manke",    "Kondition",   "A",              "B",              "C",          "D",          "E"};
+const QStringList kSchemeCategories = {"Vaegt",
+                                       "Racepraeg",
+                                       "Kropsform",
+                                       "Pelstaet",
+                                       "Pelskval",
+                                       "Uldlngd",
+                                       "Filttendens",
+                                       "Farve",
+                                       "Grundfarve",
+                                       "Farvetegning",
+                                       "Farvesloer",
+                                       "Schattegning",
+                                       "Schatdaek",
+                                       "Mellembund",
+                                       "Tegnfarve",
+                                       "Hovedtegnfarve",
+                                       "Hovedbrysttf",
+                                       "Kroptegnfarve",
+                                       "Tegning",
+                                       "Oerelngd",
+                                       "Oerebredde",
+                                       "Manke",
+                                       "Kondition",
+                                       "A",
+                                       "B",
+                                       "C",
+                                       "D",
+                                       "E"};
 const QStringList kSchemeTotalCategories = {
-    "Vaegt",    "Racepraeg",   "Kropsform",      "Pelstaet",       "Pelskval",   "Uldlngd",    "Filttendens",
-    "Farve",    "Grundfarve",  "Farvetegning",   "Farvesloer",     "Schattegning", "Schatdaek", "Mellembund",
-    "Tegnfarve", "Hovedtegnfarve", "Hovedbrysttf", "Kroptegnfarve", "Tegning",    "Oerelngd",   "Oerebredde",
-    "Kondition"};
+    "Vaegt",       "Racepraeg",  "Kropsform",  "Pelstaet",       "Pelskval",     "Uldlngd",
+    "Filttendens", "Farve",      "Grundfarve", "Farvetegning",   "Farvesloer",   "Schattegning",
+    "Schatdaek",   "Mellembund", "Tegnfarve",  "Hovedtegnfarve", "Hovedbrysttf", "Kroptegnfarve",
+    "Tegning",     "Oerelngd",   "Oerebredde", "Kondition"};
 
 QVector<FieldDef> skue()
 {
-    QStringList columns = {"Uniquekey:S20!", "Skue:S60",      "NavnPaaSkue:M",   "Adresse:S50", "Postnr:S10",
-                         "By:S40",         "FraDato:D",     "TilDato:D",       "AflevDato:D", "AflevFraKl:T",
-                         "AflevTilKl:T"};
+    QStringList columns = {"Uniquekey:S20!", "Skue:S60",  "NavnPaaSkue:M", "Adresse:S50",  "Postnr:S10",  "By:S40",
+                           "FraDato:D",      "TilDato:D", "AflevDato:D",   "AflevFraKl:T", "AflevTilKl:T"};
     for (const QString& k : kClassLetters)
-        columns << "Klasse" + k + ":B" << "Prio" + k + ":I16" << "Min" + k + ":F";
-    columns << "Sortering:S10" << "Forside1:M" << "Forside2:M" << "KlasseQ:B" << "PrioQ:I16" << "MinQ:F"
-          << "Stadepenge:C";
+        columns << "Klasse" + k + ":B"
+                << "Prio" + k + ":I16"
+                << "Min" + k + ":F";
+    columns << "Sortering:S10"
+            << "Forside1:M"
+            << "Forside2:M"
+            << "KlasseQ:B"
+            << "PrioQ:I16"
+            << "MinQ:F"
+            << "Stadepenge:C";
     for (const QString& k : kFeeClassLetters)
         columns << "Min" + k + "UA:F";
     for (const QString& k : kFeeClassLetters.mid(1))
         columns << "Stadepenge" + k + ":C";
-    columns << "KlasseS:B" << "StadepengeS:C" << "StambogID:I32" << "WebAnsvarlig:S100" << "WebAnsvarligEmail:S200"
-          << "WebForkortelse:S50" << "WebSortering:I32" << "WebSynlig:D";
+    columns << "KlasseS:B"
+            << "StadepengeS:C"
+            << "StambogID:I32"
+            << "WebAnsvarlig:S100"
+            << "WebAnsvarligEmail:S200"
+            << "WebForkortelse:S50"
+            << "WebSortering:I32"
+            << "WebSynlig:D";
     QVector<FieldDef> fields = parse(columns);
     for (FieldDef& f : fields) {
         if (f.type == FieldType::Float && f.name.startsWith(QLatin1String("Min")))
@@ -105,8 +140,8 @@ QVector<FieldDef> skue()
 
 QVector<FieldDef> forening()
 {
-    return parse({"Uniquekey:S20!", "Forening:S50", "Adresse:S50", "Postnr:S10", "By:S40", "Telefon:S20",
-                  "eMail:S60", "Hjemmeside:S60", "Logo:S250"});
+    return parse({"Uniquekey:S20!", "Forening:S50", "Adresse:S50", "Postnr:S10", "By:S40", "Telefon:S20", "eMail:S60",
+                  "Hjemmeside:S60", "Logo:S250"});
 }
 
 QVector<FieldDef> dommere()
@@ -122,23 +157,50 @@ QVector<FieldDef> udstiller()
                   "Telefon:S20", "eMail:S60", "Hjemmeside:S60", "Ungdomsmedlem:B", "Avlernr:I32"});
 }
 
-QVector<FieldDef> medlem()
-{
-    return udstiller();
-}
+QVector<FieldDef> medlem() { return udstiller(); }
 
 QVector<FieldDef> dyr()
 {
-    return parse({"Uniquekey:S20",      "UdstillerUQ:S20!",   "Sortering:I16!",     "Katalognr:I16",
-                  "Klasse:S3",          "RaceUQ:S20",         "Variant:S20",        "Koen:S3",
-                  "Foeddato:D",         "Venstreoere:S20",    "Hojreoere:S6",       "Ungdomsmedlem:B",
-                  "Tilsalg:B",          "Salgspris:C",        "Opkoebt:B",          "AK:B",
-                  "Andreklasser:S30",   "Bem:S50",            "Ankommet:B",         "IkkePraemieberettiget:B",
-                  "IkkePraemieberettigetBem:M", "ManueltKatalognr:B", "Stamdyr:B",  "Grpnr:I32",
-                  "Vaegt:F",            "Ungdyr:B",           "Registreres:B",      "IkkeMoedt:B",
-                  "FarRegnr:S20",       "MorRegnr:S20",       "KaninNavn:S100",     "Placering:I16",
-                  "Farve:S40",          "UngerFoeddato:D",    "UngerFarve:S40",     "UngerOerenumre:S60",
-                  "Erklaering1:B",      "Erklaering2:B",      "Aarstal:I32",        "Regnr:S50"});
+    return parse({"Uniquekey:S20",
+                  "UdstillerUQ:S20!",
+                  "Sortering:I16!",
+                  "Katalognr:I16",
+                  "Klasse:S3",
+                  "RaceUQ:S20",
+                  "Variant:S20",
+                  "Koen:S3",
+                  "Foeddato:D",
+                  "Venstreoere:S20",
+                  "Hojreoere:S6",
+                  "Ungdomsmedlem:B",
+                  "Tilsalg:B",
+                  "Salgspris:C",
+                  "Opkoebt:B",
+                  "AK:B",
+                  "Andreklasser:S30",
+                  "Bem:S50",
+                  "Ankommet:B",
+                  "IkkePraemieberettiget:B",
+                  "IkkePraemieberettigetBem:M",
+                  "ManueltKatalognr:B",
+                  "Stamdyr:B",
+                  "Grpnr:I32",
+                  "Vaegt:F",
+                  "Ungdyr:B",
+                  "Registreres:B",
+                  "IkkeMoedt:B",
+                  "FarRegnr:S20",
+                  "MorRegnr:S20",
+                  "KaninNavn:S100",
+                  "Placering:I16",
+                  "Farve:S40",
+                  "UngerFoeddato:D",
+                  "UngerFarve:S40",
+                  "UngerOerenumre:S60",
+                  "Erklaering1:B",
+                  "Erklaering2:B",
+                  "Aarstal:I32",
+                  "Regnr:S50"});
 }
 
 QVector<FieldDef> point()
@@ -147,10 +209,15 @@ QVector<FieldDef> point()
     QStringList categories = kSchemeCategories;
     categories.insert(categories.indexOf(QStringLiteral("Hovedbrysttf")), QStringLiteral("Hovedbrystfarve"));
     columns << withType(categories, QStringLiteral("F"))
-          << withType({"Hunkondpleje", "Antungerkuld", "Kuldensartethed", "Ungerkondpleje", "Samlet"},
-                      QStringLiteral("F"))
-          << "Calc:S1" << "Praemienr:I16" << "PrmAndre:S30" << "PrmType:S20" << "PrmKlasse:S1" << "PrmPoint:F"
-          << "PrmIdx:I32";
+            << withType({"Hunkondpleje", "Antungerkuld", "Kuldensartethed", "Ungerkondpleje", "Samlet"},
+                        QStringLiteral("F"))
+            << "Calc:S1"
+            << "Praemienr:I16"
+            << "PrmAndre:S30"
+            << "PrmType:S20"
+            << "PrmKlasse:S1"
+            << "PrmPoint:F"
+            << "PrmIdx:I32";
     return parse(columns);
 }
 
@@ -162,8 +229,8 @@ QVector<FieldDef> praemie()
 
 QVector<FieldDef> pokal()
 {
-    return parse({"Sortering:I32!", "PokalNavn:S50", "Vinder:S50", "RaceUQ:S20", "VariantUQ:S20", "Koen:S10",
-                  "Point:F", "Katalognumre:S40", "RaceVariant:S50"});
+    return parse({"Sortering:I32!", "PokalNavn:S50", "Vinder:S50", "RaceUQ:S20", "VariantUQ:S20", "Koen:S10", "Point:F",
+                  "Katalognumre:S40", "RaceVariant:S50"});
 }
 
 QVector<FieldDef> gruppe()
@@ -178,15 +245,15 @@ QVector<FieldDef> racer()
 
 QVector<FieldDef> racePoint()
 {
-    QStringList columns = {"Uniquekey:S20", "RaceUQ:S20", "Sortering:I16", "Tegnet:B", "Farvet:B", "Hvid:B",
-                         "Bem:S20"};
-    columns << withType(kSchemeCategories, QStringLiteral("I16")) << "F:I16" << "G:I16" << "H:I16"
-          << "OnlineUQ:S20";
+    QStringList columns = {"Uniquekey:S20", "RaceUQ:S20", "Sortering:I16", "Tegnet:B", "Farvet:B", "Hvid:B", "Bem:S20"};
+    columns << withType(kSchemeCategories, QStringLiteral("I16")) << "F:I16"
+            << "G:I16"
+            << "H:I16"
+            << "OnlineUQ:S20";
     QVector<FieldDef> fields = parse(columns);
     const std::pair<const char*, const char*> labels[] = {
-        {"Vaegt", "Vægt"},           {"Racepraeg", "Racepræg"}, {"Pelstaet", "Pelstæt"},
-        {"Uldlngd", "Uldlængde"},    {"Farvesloer", "Farveslør"}, {"Schatdaek", "Schatdæk"},
-        {"Oerelngd", "Ørelængde"},   {"Oerebredde", "Ørebredde"}};
+        {"Vaegt", "Vægt"},           {"Racepraeg", "Racepræg"}, {"Pelstaet", "Pelstæt"},   {"Uldlngd", "Uldlængde"},
+        {"Farvesloer", "Farveslør"}, {"Schatdaek", "Schatdæk"}, {"Oerelngd", "Ørelængde"}, {"Oerebredde", "Ørebredde"}};
     for (const auto& [name, label] : labels)
         setLabel(fields, QString::fromUtf8(name), QString::fromUtf8(label));
     return fields;
@@ -194,8 +261,7 @@ QVector<FieldDef> racePoint()
 
 QVector<FieldDef> varlist()
 {
-    return parse({"Uniquekey:S20", "Sortering:I16", "Variant:S30", "Tegnet:B", "Farvet:B", "Hvid:B",
-                  "OnlineUQ:S20"});
+    return parse({"Uniquekey:S20", "Sortering:I16", "Variant:S30", "Tegnet:B", "Farvet:B", "Hvid:B", "OnlineUQ:S20"});
 }
 
 QVector<FieldDef> variant()

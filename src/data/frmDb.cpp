@@ -1,12 +1,12 @@
 #include "data/frmDb.h"
 
-#include "app/ErrorGuard.h"
-#include "app/gxImages.h"
 #include "common/Dialogs.h"
 #include "common/FileVersion.h"
 #include "common/SafeUrl.h"
 #include "common/uGlobal.h"
 #include "data/DatabaseFolders.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/gxImages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -197,7 +197,8 @@ void TDatabaseForm::rbSettingsDataLocalClick()
 {
     if (!rbSettingsDataLocal->isChecked())
         return;
-    for (QWidget* w : std::initializer_list<QWidget*>{edtSettingsDataServer, cbSettingsDataProtocol, edtSettingsDataDatabasePath2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{edtSettingsDataServer, cbSettingsDataProtocol, edtSettingsDataDatabasePath2})
         w->setEnabled(false);
 }
 
@@ -205,7 +206,8 @@ void TDatabaseForm::rbSettingsDataServerClick()
 {
     if (!rbSettingsDataServer->isChecked())
         return;
-    for (QWidget* w : std::initializer_list<QWidget*>{edtSettingsDataServer, cbSettingsDataProtocol, edtSettingsDataDatabasePath2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{edtSettingsDataServer, cbSettingsDataProtocol, edtSettingsDataDatabasePath2})
         w->setEnabled(true);
 }
 

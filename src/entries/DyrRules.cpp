@@ -88,10 +88,9 @@ QStringList colourEntries(const QString& variantText)
 
 const QStringList& productTypes()
 {
-    static const QStringList types = {QStringLiteral("Tørrede skind"), QStringLiteral("Beredte skind"),
-                                      QStringLiteral("Færdige pelsvarer"),
-                                      QStringLiteral("Angora, bearbejdede produkter"),
-                                      QStringLiteral("Øvrige produkter")};
+    static const QStringList types = {
+        QStringLiteral("Tørrede skind"), QStringLiteral("Beredte skind"), QStringLiteral("Færdige pelsvarer"),
+        QStringLiteral("Angora, bearbejdede produkter"), QStringLiteral("Øvrige produkter")};
     return types;
 }
 

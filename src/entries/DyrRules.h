@@ -8,16 +8,16 @@ namespace Gobelinox::Entries {
 
 struct ClassRules
 {
-    bool andreEnabled = true;     // "Andre" (other classes) may be ticked
-    QString tilladteKlasser;      // the other classes the class allows, e.g. "E,G"
-    bool forSale = false;         // class S: the animal is for sale
-    bool productBox = false;      // class K: the product type replaces the other classes
-    QStringList sexEntries;       // the sex box's list
+    bool andreEnabled = true; // "Andre" (other classes) may be ticked
+    QString tilladteKlasser;  // the other classes the class allows, e.g. "E,G"
+    bool forSale = false;     // class S: the animal is for sale
+    bool productBox = false;  // class K: the product type replaces the other classes
+    QStringList sexEntries;   // the sex box's list
     bool sexEnabled = true;
-    bool forceFemale = false;     // class D: female with young
+    bool forceFemale = false; // class D: female with young
     bool birthAndEarsEnabled = true;
-    bool stamdyrEnabled = true;   // "Stamdyr" and the group number
-    bool youngRightEar = false;   // class B: "Ungdyr" goes into an empty right ear
+    bool stamdyrEnabled = true; // "Stamdyr" and the group number
+    bool youngRightEar = false; // class B: "Ungdyr" goes into an empty right ear
 };
 
 // The rules for a class text; the letter is its first character, upper-cased, and an empty class counts as

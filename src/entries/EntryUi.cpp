@@ -1,14 +1,14 @@
 #include "entries/EntryUi.h"
 
-#include "app/ErrorGuard.h"
-#include "app/frmWait.h"
 #include "common/Dialogs.h"
 #include "data/dataset/Dataset.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/frmWait.h"
 
-#include <QShortcut>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace Gobelinox::Entries {

@@ -16,8 +16,8 @@ class LookupCombo : public QComboBox
     Q_OBJECT
 
 public:
-    LookupCombo(Data::Dataset* lookup, const QString& keyField, const QString& textField,
-                const QString& sortField, QWidget* parent = nullptr);
+    LookupCombo(Data::Dataset* lookup, const QString& keyField, const QString& textField, const QString& sortField,
+                QWidget* parent = nullptr);
 
     void reload();
     QString currentKey() const;

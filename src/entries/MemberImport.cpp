@@ -2,8 +2,8 @@
 
 #include "common/Dialogs.h"
 #include "common/Integer.h"
-#include "data/FbStatement.h"
 #include "data/dmMainDb.h"
+#include "data/fb/FbStatement.h"
 #include "entries/DyrRules.h"
 #include "entries/FieldSplitter.h"
 #include "entries/ImportSupport.h"
@@ -16,7 +16,19 @@ const QString kMemberHeader =
     QStringLiteral("Avlernr;Fornavn;Efternavn;Adresse;Postnr;Bynavn;Telefon;Email;Ungdomsmedlem");
 
 namespace {
-enum Column { Avlernr, Fornavn, Efternavn, Adresse, Postnr, Bynavn, Telefon, Email, Ungdomsmedlem, ColumnCount };
+enum Column
+{
+    Avlernr,
+    Fornavn,
+    Efternavn,
+    Adresse,
+    Postnr,
+    Bynavn,
+    Telefon,
+    Email,
+    Ungdomsmedlem,
+    ColumnCount
+};
 
 void emptyRegister(TdmMain& dm)
 {
@@ -49,10 +61,7 @@ MemberLine parseMemberLine(const QString& line)
     return parsed;
 }
 
-bool MemberLine::importable() const
-{
-    return number > 0 && !fields[Efternavn].isEmpty() && !fields[Adresse].isEmpty();
-}
+bool MemberLine::importable() const { return number > 0 && !fields[Efternavn].isEmpty() && !fields[Adresse].isEmpty(); }
 
 bool MemberLine::empty() const { return fields[Efternavn].isEmpty() && fields[Adresse].isEmpty(); }
 

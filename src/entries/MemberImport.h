@@ -24,7 +24,7 @@ MemberLine parseMemberLine(const QString& line);
 
 struct MemberImportResult
 {
-    int created = 0;   // new members; updated ones are not counted
+    int created = 0; // new members; updated ones are not counted
     QStringList notes;
 };
 

@@ -20,8 +20,23 @@ const QString kParticipantHeader = QStringLiteral(
     "Fødselsdato;Venstre øre;Højre øre;Til salg;Salgspris");
 
 namespace {
-enum Column { Avlernr, Fornavn, Efternavn, Adresse, Postnr, Bynavn, Telefon, Email, Ungdomsmedlem, Nummer, Race,
-              Variant, Klasse, ColumnCount = 19 };
+enum Column
+{
+    Avlernr,
+    Fornavn,
+    Efternavn,
+    Adresse,
+    Postnr,
+    Bynavn,
+    Telefon,
+    Email,
+    Ungdomsmedlem,
+    Nummer,
+    Race,
+    Variant,
+    Klasse,
+    ColumnCount = 19
+};
 
 struct VariantChoice
 {

@@ -1,12 +1,12 @@
 #include "entries/PersonDialog.h"
 
-#include "app/ErrorGuard.h"
 #include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "data/dmMainDb.h"
 #include "entries/EntryUi.h"
 #include "entries/RowReread.h"
 #include "widgets/DataBinder.h"
+#include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
 
 #include <QCheckBox>

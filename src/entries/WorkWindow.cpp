@@ -1,7 +1,7 @@
 #include "entries/WorkWindow.h"
 
-#include "app/ErrorGuard.h"
 #include "data/dataset/Dataset.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QKeyEvent>
 

@@ -1,12 +1,12 @@
 #include "entries/frmAnmeld.h"
 
-#include "app/ErrorGuard.h"
 #include "common/Dialogs.h"
 #include "common/Integer.h"
 #include "data/dmMainDb.h"
 #include "entries/DyrRules.h"
 #include "entries/EntryUi.h"
 #include "entries/LookupCombo.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -153,9 +153,9 @@ void TAnmeldForm::btnAnmeldClick()
         edKlasse->setFocus();
         return;
     }
-    const QString question = QStringLiteral("Anmeld ") + QString::number(count) +
-                             QStringLiteral(" dyr af racen \"") + edRace->currentText() +
-                             QStringLiteral("\" og variant \"") + edVariant->currentText() + QStringLiteral("\" ?");
+    const QString question = QStringLiteral("Anmeld ") + QString::number(count) + QStringLiteral(" dyr af racen \"") +
+                             edRace->currentText() + QStringLiteral("\" og variant \"") + edVariant->currentText() +
+                             QStringLiteral("\" ?");
     if (Dialogs::MessageDialog(question, Dialogs::mtConfirmation) != Dialogs::mrYes)
         return;
 

@@ -1,7 +1,7 @@
 #include "entries/frmAvler.h"
 
-#include "app/ErrorGuard.h"
 #include "data/dmMainDb.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QLineEdit>
 #include <QPushButton>

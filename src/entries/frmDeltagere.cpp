@@ -1,17 +1,17 @@
 #include "entries/frmDeltagere.h"
 
-#include "app/ErrorGuard.h"
 #include "common/Dialogs.h"
 #include "data/dmMainDb.h"
 #include "entries/EntryUi.h"
-#include "app/Prompts.h"
 #include "entries/ParticipantImport.h"
 #include "entries/TextFileLines.h"
 #include "entries/frmAnmeld.h"
 #include "entries/frmDyr.h"
 #include "entries/frmUdstiller.h"
 #include "widgets/DatasetTableView.h"
+#include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
+#include "widgets/Prompts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,34 +30,64 @@ using Gobelinox::Widgets::DatasetTableView;
 using Gobelinox::Widgets::NavigatorBar;
 
 namespace {
-const QStringList kExhibitorColumns = {"Efternavn", "Fornavn", "Adresse",       "Postnr",        "By",
-                                       "Telefon",   "eMail",   "Hjemmeside",    "Ungdomsmedlem", "Avlernr"};
-const QStringList kAnimalColumns = {"Katalognr",  "Sortering",     "RaceVariant",  "Klasse",
-                                    "Koen",       "Vaegt",         "Foeddato",     "Venstreoere",
-                                    "Hojreoere",  "Ungdomsmedlem", "Tilsalg",      "Salgspris",
-                                    "Opkoebt",    "AK",            "Andreklasser", "Bem",
-                                    "IkkePraemieberettiget", "IkkePraemieberettigetBem", "Stamdyr", "Grpnr", "TFH"};
-const QStringList kCatalogueColumns = {"Katalognr",    "Sortering",   "RaceVariant",  "Udstiller",
-                                       "IkkeMoedt",    "Klasse",      "Koen",         "Foeddato",
-                                       "Venstreoere",  "Hojreoere",   "Ungdomsmedlem", "Tilsalg",
-                                       "Salgspris",    "Opkoebt",     "AK",           "Andreklasser",
-                                       "Bem",          "IkkePraemieberettiget", "IkkePraemieberettigetBem",
-                                       "Stamdyr",      "Grpnr"};
+const QStringList kExhibitorColumns = {"Efternavn", "Fornavn", "Adresse",    "Postnr",        "By",
+                                       "Telefon",   "eMail",   "Hjemmeside", "Ungdomsmedlem", "Avlernr"};
+const QStringList kAnimalColumns = {"Katalognr",
+                                    "Sortering",
+                                    "RaceVariant",
+                                    "Klasse",
+                                    "Koen",
+                                    "Vaegt",
+                                    "Foeddato",
+                                    "Venstreoere",
+                                    "Hojreoere",
+                                    "Ungdomsmedlem",
+                                    "Tilsalg",
+                                    "Salgspris",
+                                    "Opkoebt",
+                                    "AK",
+                                    "Andreklasser",
+                                    "Bem",
+                                    "IkkePraemieberettiget",
+                                    "IkkePraemieberettigetBem",
+                                    "Stamdyr",
+                                    "Grpnr",
+                                    "TFH"};
+const QStringList kCatalogueColumns = {"Katalognr",
+                                       "Sortering",
+                                       "RaceVariant",
+                                       "Udstiller",
+                                       "IkkeMoedt",
+                                       "Klasse",
+                                       "Koen",
+                                       "Foeddato",
+                                       "Venstreoere",
+                                       "Hojreoere",
+                                       "Ungdomsmedlem",
+                                       "Tilsalg",
+                                       "Salgspris",
+                                       "Opkoebt",
+                                       "AK",
+                                       "Andreklasser",
+                                       "Bem",
+                                       "IkkePraemieberettiget",
+                                       "IkkePraemieberettigetBem",
+                                       "Stamdyr",
+                                       "Grpnr"};
 
 // The captions the grids show for the animals' columns.
 void labelAnimalFields(Dataset& ds)
 {
-    const std::pair<const char*, const char*> labels[] = {
-        {"Koen", "Køn"},
-        {"Vaegt", "Vægt"},
-        {"Foeddato", "Fødselsdato"},
-        {"Venstreoere", "Venstreøre"},
-        {"Hojreoere", "Højreøre"},
-        {"Opkoebt", "Opkøbt"},
-        {"IkkePraemieberettiget", "IkkePræmieberettiget"},
-        {"IkkePraemieberettigetBem", "IkkePræmieberettigetBem"},
-        {"IkkeMoedt", "Ikke mødt"},
-        {"RaceVariant", "Race/Variant"}};
+    const std::pair<const char*, const char*> labels[] = {{"Koen", "Køn"},
+                                                          {"Vaegt", "Vægt"},
+                                                          {"Foeddato", "Fødselsdato"},
+                                                          {"Venstreoere", "Venstreøre"},
+                                                          {"Hojreoere", "Højreøre"},
+                                                          {"Opkoebt", "Opkøbt"},
+                                                          {"IkkePraemieberettiget", "IkkePræmieberettiget"},
+                                                          {"IkkePraemieberettigetBem", "IkkePræmieberettigetBem"},
+                                                          {"IkkeMoedt", "Ikke mødt"},
+                                                          {"RaceVariant", "Race/Variant"}};
     for (const auto& [field, label] : labels) {
         if (ds.fieldIndex(QString::fromLatin1(field)) >= 0)
             ds.setFieldLabel(QString::fromLatin1(field), QString::fromUtf8(label));
@@ -82,7 +112,10 @@ class DialogTail
 {
 public:
     explicit DialogTail(Dataset& ds) : m_ds(ds) {}
-    ~DialogTail() { Gui::runGuarded([this] { Entries::closeDialogTail(m_ds); }); }
+    ~DialogTail()
+    {
+        Gui::runGuarded([this] { Entries::closeDialogTail(m_ds); });
+    }
     DialogTail(const DialogTail&) = delete;
     DialogTail& operator=(const DialogTail&) = delete;
 

@@ -1,9 +1,9 @@
 // The tabs of the participants window; the behaviour is in frmDeltagere.cpp.
 #include "entries/frmDeltagere.h"
 
-#include "app/ErrorGuard.h"
 #include "entries/EntryUi.h"
 #include "widgets/DatasetTableView.h"
+#include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
 
 #include <QHBoxLayout>
@@ -108,11 +108,14 @@ QWidget* TDeltagerForm::buildExhibitorTab()
 
     for (QWidget* grid : {static_cast<QWidget*>(grdUdstiller), static_cast<QWidget*>(grdDyr)})
         grid->installEventFilter(this);
-    connect(btnAddUdstiller, &QPushButton::clicked, this, [this] { runGuardedClick(&TDeltagerForm::btnAddUdstillerClick); });
-    connect(btnEditUdstiller, &QPushButton::clicked, this, [this] { runGuardedClick(&TDeltagerForm::btnEditUdstillerClick); });
+    connect(btnAddUdstiller, &QPushButton::clicked, this,
+            [this] { runGuardedClick(&TDeltagerForm::btnAddUdstillerClick); });
+    connect(btnEditUdstiller, &QPushButton::clicked, this,
+            [this] { runGuardedClick(&TDeltagerForm::btnEditUdstillerClick); });
     connect(btnDelUdstil, &QPushButton::clicked, this, [this] { runGuardedClick(&TDeltagerForm::btnDelUdstilClick); });
     connect(btnImport, &QPushButton::clicked, this, [this] { runGuardedClick(&TDeltagerForm::btnImportClick); });
-    connect(btnAnmeldMasse, &QPushButton::clicked, this, [this] { runGuardedClick(&TDeltagerForm::btnAnmeldMasseClick); });
+    connect(btnAnmeldMasse, &QPushButton::clicked, this,
+            [this] { runGuardedClick(&TDeltagerForm::btnAnmeldMasseClick); });
     connect(btnAnmeldEnkeltvis, &QPushButton::clicked, this,
             [this] { runGuardedClick(&TDeltagerForm::btnAnmeldEnkeltvisClick); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { runGuardedClick(&TDeltagerForm::btnEditClick); });
@@ -149,16 +152,17 @@ QWidget* TDeltagerForm::buildSyncInfoTab()
     auto* layout = new QVBoxLayout(tab);
     auto* text = new QPlainTextEdit(tab);
     text->setReadOnly(true);
-    text->setPlainText(QStringList{QStringLiteral("Synkronisering tilmeldinger og stambog:"),
-                                   QStringLiteral("1. Vælg Deltager-oplysninger, synkroniser - henter tilmeldinger"),
-                                   QStringLiteral("2. Vælg Skues-oplysninger, synkroniser - opretter skue på stambog"),
-                                   QStringLiteral("3. Vælg Deltager-oplysninger, synkroniser - overfører anmeldelser til stambog"),
-                                   QStringLiteral("4. Vælg Deltager-oplysninger, synkroniser - henter anmeldelser fra stambog"),
-                                   QStringLiteral("5. Vælg Præmie beregning, synkroniser - overfører point til stambog"),
-                                   QStringLiteral("Herefter skal der tildeles katalognumre"),
-                                   QStringLiteral("Der er også mulighed for at udsende e-mails"),
-                                   QStringLiteral("Når oplysninger hentes lukkes der i stambog for yderligere anmeldelser til denne skue"),
-                                   QStringLiteral("Sker der ændringer i præmie beregning, kan point overføres på ny")}
+    text->setPlainText(QStringList{
+        QStringLiteral("Synkronisering tilmeldinger og stambog:"),
+        QStringLiteral("1. Vælg Deltager-oplysninger, synkroniser - henter tilmeldinger"),
+        QStringLiteral("2. Vælg Skues-oplysninger, synkroniser - opretter skue på stambog"),
+        QStringLiteral("3. Vælg Deltager-oplysninger, synkroniser - overfører anmeldelser til stambog"),
+        QStringLiteral("4. Vælg Deltager-oplysninger, synkroniser - henter anmeldelser fra stambog"),
+        QStringLiteral("5. Vælg Præmie beregning, synkroniser - overfører point til stambog"),
+        QStringLiteral("Herefter skal der tildeles katalognumre"),
+        QStringLiteral("Der er også mulighed for at udsende e-mails"),
+        QStringLiteral("Når oplysninger hentes lukkes der i stambog for yderligere anmeldelser til denne skue"),
+        QStringLiteral("Sker der ændringer i præmie beregning, kan point overføres på ny")}
                            .join(QLatin1Char('\n')));
     layout->addWidget(text);
     return tab;

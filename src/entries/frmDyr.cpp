@@ -1,11 +1,11 @@
 #include "entries/frmDyr.h"
 
-#include "app/ErrorGuard.h"
 #include "data/dmMainDb.h"
 #include "entries/EntryUi.h"
 #include "entries/LookupCombo.h"
 #include "entries/RowReread.h"
 #include "widgets/DataBinder.h"
+#include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
 
 #include <QCheckBox>
@@ -141,7 +141,8 @@ void TDyrForm::connectControls()
     connect(edSalg, &QCheckBox::clicked, this, [this] { applyEnables(); });
     connect(edPraemieberettiget, &QCheckBox::clicked, this, [this] { applyEnables(); });
     connect(edAndreklasser, &QLineEdit::textEdited, this, [this] { m_andreChanged = true; });
-    connect(edAndreklasser, &QLineEdit::editingFinished, this, [this] { runGuarded([this] { edAndreklasserExit(); }); });
+    connect(edAndreklasser, &QLineEdit::editingFinished, this,
+            [this] { runGuarded([this] { edAndreklasserExit(); }); });
     connect(edGrpnr, &QLineEdit::editingFinished, this, [this] { runGuarded([this] { edAndreklasserExit(); }); });
     edAndreklasser->installEventFilter(this);
     edGrpnr->installEventFilter(this);
@@ -281,9 +282,7 @@ void TDyrForm::applyClassRules()
 void TDyrForm::applyEnables()
 {
     const bool hasRow = m_dyr->editing() || m_dyr->currentRecord();
-    const auto flag = [&](const char* name) {
-        return hasRow && m_dyr->field(QString::fromLatin1(name)).asBoolean();
-    };
+    const auto flag = [&](const char* name) { return hasRow && m_dyr->field(QString::fromLatin1(name)).asBoolean(); };
     {
         QScopedValueRollback<bool> guard(m_loading, true);
         setItems(edKoen, m_rules.sexEntries);
@@ -299,8 +298,8 @@ void TDyrForm::applyEnables()
     edProdukt->setEnabled(m_rules.productBox);
     edProdukt->setFocusPolicy(m_rules.productBox ? Qt::StrongFocus : Qt::NoFocus);
     edKoen->setEnabled(m_rules.sexEnabled);
-    for (QWidget* w : {static_cast<QWidget*>(edFoeddato), static_cast<QWidget*>(edVenstreoere),
-                       static_cast<QWidget*>(edHojreoere)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(edFoeddato), static_cast<QWidget*>(edVenstreoere), static_cast<QWidget*>(edHojreoere)})
         w->setEnabled(m_rules.birthAndEarsEnabled);
     edStamdyr->setEnabled(m_rules.stamdyrEnabled);
     edGrpnr->setEnabled(m_rules.stamdyrEnabled);

@@ -186,8 +186,8 @@ void TDyrForm::buildControls()
     right->addRow(QStringLiteral("Gruppe nr. :"), edGrpnr);
     chkIkkeMoedt = check("chkIkkeMoedt", QStringLiteral("Ikke mødt"), QStringLiteral("IkkeMoedt"));
     right->addRow(QStringLiteral("Er registreret som ikke mødt :"), chkIkkeMoedt);
-    edPraemieberettiget = check("edPraemieberettiget", QStringLiteral("Ikke præmie"),
-                                QStringLiteral("IkkePraemieberettiget"));
+    edPraemieberettiget =
+        check("edPraemieberettiget", QStringLiteral("Ikke præmie"), QStringLiteral("IkkePraemieberettiget"));
     edPraemieBem = line("edPraemieBem", QStringLiteral("IkkePraemieberettigetBem"));
     right->addRow(QStringLiteral("Ikke præmieberettiget :"), pair(edPraemieberettiget, edPraemieBem));
     edUngerFoeddato = line("edUngerFoeddato", QStringLiteral("UngerFoeddato"));
@@ -223,13 +223,18 @@ void TDyrForm::buildControls()
     outer->addLayout(buttons);
 
     // Tab runs down the left column and then the right one, skipping displays and the registration order.
-    const QList<QWidget*> order = {edRace,      edVariant,   edFarve,         edKlasse,       edProdukt,
-                                   edKatalognr, edKoen,      edFoeddato,      edVenstreoere,  edHojreoere,
-                                   edVaegt,     chkUngdyr,   chkOpkoebt,      chkRegistreres, edFarRegnr,
-                                   edMorRegnr,  edSalg,      edSalgspris,     chkSolgt,       edBem,
-                                   edKaninNavn, edAndre,     edAndreklasser,  edStamdyr,      edGrpnr,
-                                   chkIkkeMoedt, edPraemieberettiget, edPraemieBem, edUngerFoeddato, edUngerFarve,
-                                   edUngerOerenumre, btnGem, btnNy, btnRediger, btnLuk};
+    const QList<QWidget*> order = {edRace,           edVariant,       edFarve,
+                                   edKlasse,         edProdukt,       edKatalognr,
+                                   edKoen,           edFoeddato,      edVenstreoere,
+                                   edHojreoere,      edVaegt,         chkUngdyr,
+                                   chkOpkoebt,       chkRegistreres,  edFarRegnr,
+                                   edMorRegnr,       edSalg,          edSalgspris,
+                                   chkSolgt,         edBem,           edKaninNavn,
+                                   edAndre,          edAndreklasser,  edStamdyr,
+                                   edGrpnr,          chkIkkeMoedt,    edPraemieberettiget,
+                                   edPraemieBem,     edUngerFoeddato, edUngerFarve,
+                                   edUngerOerenumre, btnGem,          btnNy,
+                                   btnRediger,       btnLuk};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }

@@ -1,15 +1,15 @@
 #include "entries/frmMedlem.h"
 
-#include "app/ErrorGuard.h"
 #include "common/Dialogs.h"
 #include "data/dmMainDb.h"
 #include "entries/EntryUi.h"
-#include "app/Prompts.h"
 #include "entries/MemberImport.h"
 #include "entries/TextFileLines.h"
 #include "entries/frmAvler.h"
 #include "widgets/DatasetTableView.h"
+#include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
+#include "widgets/Prompts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,8 +22,8 @@ using namespace Gobelinox::Data;
 using Gobelinox::Widgets::NavigatorBar;
 
 namespace {
-const QStringList kMemberColumns = {"Avlernr", "Efternavn", "Fornavn",    "Adresse",      "Postnr",
-                                    "By",      "Telefon",   "eMail",      "Hjemmeside",   "Ungdomsmedlem"};
+const QStringList kMemberColumns = {"Avlernr", "Efternavn", "Fornavn", "Adresse",    "Postnr",
+                                    "By",      "Telefon",   "eMail",   "Hjemmeside", "Ungdomsmedlem"};
 
 } // namespace
 
@@ -80,7 +80,8 @@ TMedlemForm::TMedlemForm(QWidget* parent) : WorkWindow(parent)
     navigator->setDataset(&members);
 
     const auto click = [this](QPushButton* b, void (TMedlemForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { Gui::runGuarded([this, handler] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { Gui::runGuarded([this, handler] { (this->*handler)(); }); });
     };
     click(btnAddUdstiller, &TMedlemForm::btnAddUdstillerClick);
     click(btnEditUdstiller, &TMedlemForm::btnEditUdstillerClick);
@@ -144,7 +145,10 @@ void TMedlemForm::btnAddUdstillerClick()
     struct Tail
     {
         Dataset& ds;
-        ~Tail() { Gui::runGuarded([this] { Entries::closeDialogTail(ds); }); }
+        ~Tail()
+        {
+            Gui::runGuarded([this] { Entries::closeDialogTail(ds); });
+        }
     } tail{members};
     dialog.btnNyClick();
     dialog.exec();

@@ -1,6 +1,5 @@
 #include "entries/frmUdstiller.h"
 
-#include "app/ErrorGuard.h"
 #include "common/Dialogs.h"
 #include "common/Integer.h"
 #include "data/dmMainDb.h"
@@ -8,6 +7,7 @@
 #include "entries/RowReread.h"
 #include "entries/frmAvler.h"
 #include "widgets/DataBinder.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -134,7 +134,10 @@ void TUdstillerForm::btnSearchClick()
         struct Tail
         {
             Dataset& members;
-            ~Tail() { Gui::runGuarded([this] { Entries::closeDialogTail(members); }); }
+            ~Tail()
+            {
+                Gui::runGuarded([this] { Entries::closeDialogTail(members); });
+            }
         } tail{members};
         breeder.btnNyClick();
         newKey = members.field(QStringLiteral("Uniquekey")).asString();

@@ -9,9 +9,9 @@ namespace Gobelinox::Exchange {
 struct ExchangeFacts
 {
     bool databaseOpen = false;
-    bool hasUser = false;                // a herd-book user name is set
-    std::optional<int> stambogId;        // the show's id in the herd book; empty until created there
-    int step = 0;                        // the stored exchange step, 0 to 11
+    bool hasUser = false;         // a herd-book user name is set
+    std::optional<int> stambogId; // the show's id in the herd book; empty until created there
+    int step = 0;                 // the stored exchange step, 0 to 11
     bool hasAnimals = false;
     bool hasPoints = false;
 };

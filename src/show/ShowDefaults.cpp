@@ -29,7 +29,8 @@ void storeClassStandard(TdmMain& dm, IniFile& defaults)
                              numberToText(numberOf(s.field(QStringLiteral("Min") + k))));
         defaults.writeString(section, QStringLiteral("Min") + k + QStringLiteral("UA"),
                              numberToText(numberOf(s.field(QStringLiteral("Min") + k + QStringLiteral("UA")))));
-        const QString feeField = k == QLatin1String("A") ? QStringLiteral("Stadepenge") : QStringLiteral("Stadepenge") + k;
+        const QString feeField =
+            k == QLatin1String("A") ? QStringLiteral("Stadepenge") : QStringLiteral("Stadepenge") + k;
         defaults.writeString(section, QStringLiteral("Stadepenge") + k, numberToText(numberOf(s.field(feeField))));
     }
     defaults.flush();

@@ -1,7 +1,5 @@
 #include "show/frmUdstil.h"
 
-#include "app/ErrorGuard.h"
-#include "app/Prompts.h"
 #include "common/Dialogs.h"
 #include "common/RecordID.h"
 #include "common/SafeUrl.h"
@@ -11,7 +9,9 @@
 #include "show/ShowDefaults.h"
 #include "widgets/DataBinder.h"
 #include "widgets/DatasetTableView.h"
+#include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
+#include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -222,11 +222,10 @@ QWidget* TUdstilForm::buildJudgesTab()
     auto* layout = new QVBoxLayout(page);
     navDommere = new Widgets::NavigatorBar(page);
     navDommere->setDataset(&dmMain->cdsDommere);
-    navDommere->setVisibleButtons({Widgets::NavigatorBar::First, Widgets::NavigatorBar::Prior,
-                                   Widgets::NavigatorBar::Next, Widgets::NavigatorBar::Last,
-                                   Widgets::NavigatorBar::Insert, Widgets::NavigatorBar::Delete,
-                                   Widgets::NavigatorBar::Edit, Widgets::NavigatorBar::Post,
-                                   Widgets::NavigatorBar::Cancel});
+    navDommere->setVisibleButtons(
+        {Widgets::NavigatorBar::First, Widgets::NavigatorBar::Prior, Widgets::NavigatorBar::Next,
+         Widgets::NavigatorBar::Last, Widgets::NavigatorBar::Insert, Widgets::NavigatorBar::Delete,
+         Widgets::NavigatorBar::Edit, Widgets::NavigatorBar::Post, Widgets::NavigatorBar::Cancel});
     layout->addWidget(navDommere);
     grdDommere = new Widgets::DatasetTableView(page);
     grdDommere->setDataset(&dmMain->cdsDommere, {QStringLiteral("Navn"), QStringLiteral("Tilbaerer")});
@@ -385,9 +384,9 @@ void TUdstilForm::btnLoadClick()
     Dataset& club = dmMain->cdsForening;
     if (!club.editing())
         club.isEmpty() ? club.append() : club.edit();
-    const QString chosen = Gui::chooseOpenFile(
-        this, QStringLiteral("Vælg Logo billede"),
-        QStringLiteral("Graphic files (*.jpg *.jpeg *.bmp *.wmf *.emf)"), club.field(QStringLiteral("Logo")).asString());
+    const QString chosen = Gui::chooseOpenFile(this, QStringLiteral("Vælg Logo billede"),
+                                               QStringLiteral("Graphic files (*.jpg *.jpeg *.bmp *.wmf *.emf)"),
+                                               club.field(QStringLiteral("Logo")).asString());
     if (chosen.isEmpty())
         return;
     club.field(QStringLiteral("Logo")).setValue(chosen);
@@ -403,9 +402,10 @@ void TUdstilForm::AdministratorFunctions()
         return;
     Dataset& show = dmMain->cdsSkue;
     if (show.field(QStringLiteral("StambogID")).isNull()) {
-        if (Dialogs::MessageDialog(QStringLiteral("Ønsker du at generere ny unik nøgle (der benyttes som reference til til ") +
-                                       herdBookHost() + QStringLiteral(") ?"),
-                                   Dialogs::mtConfirmation) != Dialogs::mrYes)
+        if (Dialogs::MessageDialog(
+                QStringLiteral("Ønsker du at generere ny unik nøgle (der benyttes som reference til til ") +
+                    herdBookHost() + QStringLiteral(") ?"),
+                Dialogs::mtConfirmation) != Dialogs::mrYes)
             return;
         show.edit();
         try {
@@ -434,7 +434,8 @@ void TUdstilForm::AdministratorFunctions()
 
 void TUdstilForm::openAddress(const QString& text, bool mail)
 {
-    const QUrl url = openableAddress(mail && !text.contains(QLatin1Char(':')) ? QStringLiteral("mailto:") + text : text);
+    const QUrl url =
+        openableAddress(mail && !text.contains(QLatin1Char(':')) ? QStringLiteral("mailto:") + text : text);
     if (url.isValid())
         QDesktopServices::openUrl(url);
 }

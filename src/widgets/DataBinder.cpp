@@ -1,6 +1,6 @@
 #include "widgets/DataBinder.h"
 
-#include "app/ErrorGuard.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>

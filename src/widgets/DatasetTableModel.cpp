@@ -1,7 +1,7 @@
 #include "widgets/DatasetTableModel.h"
 
-#include "app/ErrorGuard.h"
 #include "common/Errors.h"
+#include "widgets/ErrorGuard.h"
 
 using namespace Gobelinox::Data;
 
@@ -20,7 +20,8 @@ bool isNumeric(FieldType t)
 }
 } // namespace
 
-DatasetTableModel::DatasetTableModel(Dataset* dataset, QObject* parent) : QAbstractTableModel(parent), m_dataset(dataset)
+DatasetTableModel::DatasetTableModel(Dataset* dataset, QObject* parent)
+    : QAbstractTableModel(parent), m_dataset(dataset)
 {
     rebuildColumns();
     m_rows = dataset->recordCount();

@@ -1,6 +1,6 @@
 #include "widgets/DatasetTableView.h"
 
-#include "app/ErrorGuard.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

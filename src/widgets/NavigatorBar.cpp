@@ -1,6 +1,6 @@
 #include "widgets/NavigatorBar.h"
 
-#include "app/ErrorGuard.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -9,8 +9,8 @@ using namespace Gobelinox::Data;
 
 namespace Gobelinox::Widgets {
 namespace {
-const char* const kNames[] = {"btnFirst", "btnPrior", "btnNext", "btnLast", "btnInsert",
-                              "btnDelete", "btnEdit", "btnPost", "btnCancel", "btnRefresh"};
+const char* const kNames[] = {"btnFirst",  "btnPrior", "btnNext", "btnLast",   "btnInsert",
+                              "btnDelete", "btnEdit",  "btnPost", "btnCancel", "btnRefresh"};
 const char* const kGlyphs[] = {"|◀", "◀", "▶", "▶|", "+", "−", "✎", "✔", "✖", "↻"};
 } // namespace
 

@@ -17,7 +17,20 @@ class NavigatorBar : public QWidget
     Q_OBJECT
 
 public:
-    enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh, ButtonCount };
+    enum Button
+    {
+        First,
+        Prior,
+        Next,
+        Last,
+        Insert,
+        Delete,
+        Edit,
+        Post,
+        Cancel,
+        Refresh,
+        ButtonCount
+    };
 
     explicit NavigatorBar(QWidget* parent = nullptr);
 

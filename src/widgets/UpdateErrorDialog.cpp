@@ -30,9 +30,9 @@ UpdateErrorDialog::UpdateErrorDialog(UpdateErrorInfo& info, QWidget* parent) : Q
     lbMessage = new QLabel(this);
     lbMessage->setObjectName(QStringLiteral("lbMessage"));
     lbMessage->setWordWrap(true);
-    lbMessage->setText(QStringLiteral("%1 i %2 kunne ikke gemmes:\n%3")
-                           .arg(kindText(info.kind), info.dataset ? info.dataset->objectName() : QString(),
-                                info.message));
+    lbMessage->setText(
+        QStringLiteral("%1 i %2 kunne ikke gemmes:\n%3")
+            .arg(kindText(info.kind), info.dataset ? info.dataset->objectName() : QString(), info.message));
     layout->addWidget(lbMessage);
 
     const Dataset* ds = info.dataset;
@@ -47,8 +47,8 @@ UpdateErrorDialog::UpdateErrorDialog(UpdateErrorInfo& info, QWidget* parent) : Q
         auto* name = new QTableWidgetItem(def.displayLabel());
         name->setFlags(Qt::ItemIsEnabled);
         auto* mine = new QTableWidgetItem(Dataset::formatDisplay(def, info.record->values.value(f)));
-        auto* theirs = new QTableWidgetItem(
-            info.inDatabase ? Dataset::formatDisplay(def, info.inDatabase->value(f)) : QStringLiteral("(slettet)"));
+        auto* theirs = new QTableWidgetItem(info.inDatabase ? Dataset::formatDisplay(def, info.inDatabase->value(f))
+                                                            : QStringLiteral("(slettet)"));
         theirs->setFlags(Qt::ItemIsEnabled);
         if (!def.writable)
             mine->setFlags(Qt::ItemIsEnabled);

@@ -2,9 +2,9 @@
 
 #include "common/Errors.h"
 #include "data/DataStore.h"
-#include "data/FbDatabase.h"
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 
 #include <QFile>
 #include <QString>
@@ -16,10 +16,7 @@
 namespace DbTest {
 
 // The data files the build made from data/ (the same files the program ships).
-inline QString shippedFile(const QString& name)
-{
-    return QStringLiteral(SKUE_DATA_DIR) + QLatin1Char('/') + name;
-}
+inline QString shippedFile(const QString& name) { return QStringLiteral(SKUE_DATA_DIR) + QLatin1Char('/') + name; }
 
 inline QStringList params(const QString& password = QStringLiteral("masterkey"))
 {

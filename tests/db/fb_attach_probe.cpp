@@ -3,7 +3,7 @@
 
 #include "common/Errors.h"
 #include "data/DataStore.h"
-#include "data/FbDatabase.h"
+#include "data/fb/FbDatabase.h"
 
 #include <QCoreApplication>
 #include <cstdio>

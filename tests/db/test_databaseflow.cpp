@@ -61,11 +61,11 @@ TEST(DatabaseNamesRule, AcceptedAndRefused)
         {"Skue-2024", chars},
         {"a/b", chars},
         {"x,y", chars},
-        {"a:b", chars},   // the client would read a host name
+        {"a:b", chars}, // the client would read a host name
         {"..", chars},
         {"Skue.2024", chars},
         {"tab\there", chars},
-        {"Łódź", chars},  // not a name the databases' character set can hold
+        {"Łódź", chars}, // not a name the databases' character set can hold
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValidateNewDatabaseName(QString::fromUtf8(c.name), existing), c.expected) << c.name;
@@ -147,8 +147,10 @@ TEST_F(DatabaseFlowTest, ACopyKeepsExhibitorsAndClubButNotTheShow)
         u.post();
         Dataset& d = dm->cdsDyr;
         d.append();
-        d.field(QStringLiteral("RaceUQ")).setValue(dm->cdsRacer.lookup(QStringLiteral("Race"), QStringLiteral("Belgisk Kæmpe"))->values[0]);
-        d.field(QStringLiteral("Variant")).setValue(dm->cdsVarlist.lookup(QStringLiteral("Variant"), QStringLiteral("Vildtgrå"))->values[0]);
+        d.field(QStringLiteral("RaceUQ"))
+            .setValue(dm->cdsRacer.lookup(QStringLiteral("Race"), QStringLiteral("Belgisk Kæmpe"))->values[0]);
+        d.field(QStringLiteral("Variant"))
+            .setValue(dm->cdsVarlist.lookup(QStringLiteral("Variant"), QStringLiteral("Vildtgrå"))->values[0]);
         d.field(QStringLiteral("Klasse")).setValue(QStringLiteral("A"));
         d.post();
         dm->cdsDommere.append();

@@ -174,8 +174,10 @@ TEST_F(DataModuleTest, AnimalCheckMessages)
         {"Q breed outside Q", {{"RaceUQ", stampe}}, "Du skal vælge en RACE der benyttes i klasse Q.", 7},
         {"ordinary breed in Q", {{"Klasse", "Q"}}, "Du skal vælge en RACE der IKKE benyttes i klasse Q.", 8},
         // One month after birth is the show's first day: too young.
-        {"too young", {{"Foeddato", QDate(2024, 10, 2)}},
-         "Fødsels-dato 02-10-2024 er ikke mindst 1 måned før skues-dato 02-11-2024", 14},
+        {"too young",
+         {{"Foeddato", QDate(2024, 10, 2)}},
+         "Fødsels-dato 02-10-2024 er ikke mindst 1 måned før skues-dato 02-11-2024",
+         14},
         {"old enough", {{"Foeddato", QDate(2024, 10, 1)}}, "", 18},
         {"K has no age check", {{"Klasse", "K"}, {"Andreklasser", "A"}, {"Foeddato", QDate(2024, 11, 1)}}, "", 18},
         {"Q breed in Q", {{"RaceUQ", stampe}, {"Klasse", "Q"}}, "", 18},
@@ -353,10 +355,11 @@ TEST_F(DataModuleTest, ARowDeletedByAnotherUserCannotBeSaved)
         dm->cdsUdstiller.post();
         FAIL() << "the write should fail";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Kunne ikke gemme data.\r\nDer opstod 1 fejl under skrivning til databasen for dataset "
-                                 "cdsUdstiller\r\nEn anden bruger har rettet disse data. Dine ændringer vil derfor ikke "
-                                 "blive gemt.\r\nKontroller venligst de opdaterede data og lav evt. ændringer igen."));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("Kunne ikke gemme data.\r\nDer opstod 1 fejl under skrivning til databasen for dataset "
+                           "cdsUdstiller\r\nEn anden bruger har rettet disse data. Dine ændringer vil derfor ikke "
+                           "blive gemt.\r\nKontroller venligst de opdaterede data og lav evt. ændringer igen."));
     }
     EXPECT_GE(m_now, 10000); // retried for the whole window
     EXPECT_FALSE(dm->cdsUdstiller.store()->hasChanges());
@@ -404,10 +407,9 @@ TEST_F(DataModuleTest, AFailedCommitKeepsTheChange)
         Connection c(m_show);
         Fb::Statement::exec(*c.tr, QStringLiteral("create exception E_COMMIT 'Commit afvist'"));
         c.tr->commit();
-        Fb::Statement::exec(*c.tr, QStringLiteral(
-                                       "create trigger T_COMMIT on transaction commit as begin "
-                                       "if (exists(select 1 from \"Dommere\" where \"Navn\" = 'FAIL')) then "
-                                       "exception E_COMMIT; end"));
+        Fb::Statement::exec(*c.tr, QStringLiteral("create trigger T_COMMIT on transaction commit as begin "
+                                                  "if (exists(select 1 from \"Dommere\" where \"Navn\" = 'FAIL')) then "
+                                                  "exception E_COMMIT; end"));
         c.tr->commit();
     }
     open();
@@ -504,7 +506,8 @@ TEST_F(DataModuleTest, DeletingAGroupAsksForEachBreedAndCascades)
     ASSERT_EQ(breeds.size(), 3);
     const auto countIn = [this](const QString& table, const QString& column, const QString& key) {
         Connection c(m_standard);
-        return c.scalar(QStringLiteral("select count(*) from \"%1\" where \"%2\" = ?").arg(table, column), {key}).toInt();
+        return c.scalar(QStringLiteral("select count(*) from \"%1\" where \"%2\" = ?").arg(table, column), {key})
+            .toInt();
     };
     ASSERT_GT(countIn(QStringLiteral("Variant"), QStringLiteral("RaceUQ"), breeds[0]), 0);
     const QString group_q = QStringLiteral("Ønsker du at slette denne Gruppe m. Racer ?");

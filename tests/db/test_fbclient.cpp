@@ -3,8 +3,8 @@
 #include "DbTestSupport.h"
 
 #include "common/Errors.h"
-#include "data/FbError.h"
-#include "data/FbScript.h"
+#include "data/fb/FbError.h"
+#include "data/fb/FbScript.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

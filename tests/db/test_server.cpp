@@ -5,7 +5,7 @@
 
 #include "common/Dialogs.h"
 #include "common/uGlobal.h"
-#include "data/FbError.h"
+#include "data/fb/FbError.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

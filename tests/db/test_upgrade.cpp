@@ -4,7 +4,7 @@
 
 #include "common/Dialogs.h"
 #include "common/uGlobal.h"
-#include "data/FbScript.h"
+#include "data/fb/FbScript.h"
 
 #include <gtest/gtest.h>
 

@@ -70,8 +70,7 @@ inline void addAnimal(TdmMain& dm, const QString& klasse, const QString& breed =
 }
 
 // Runs `act` on the next modal window of type T once it is showing (from inside its event loop).
-template <typename T>
-void whenModal(std::function<void(T*)> act, int attempts = 200)
+template <typename T> void whenModal(std::function<void(T*)> act, int attempts = 200)
 {
     QTimer::singleShot(10, qApp, [act, attempts] {
         if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {

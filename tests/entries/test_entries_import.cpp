@@ -68,7 +68,8 @@ TEST_P(ImportTest, ParticipantFileCreatesExhibitorsAndAnimalsWithNotes)
     EXPECT_EQ(result.notes.size(), 3);
     EXPECT_TRUE(result.notes[0].startsWith(QStringLiteral("Dyr allerede registreret: 4400;Søren;Bøgh;Åvej 2;")));
     EXPECT_TRUE(result.notes[1].startsWith(QStringLiteral("Mangler Nummer til Dyr: 4400;Søren;")));
-    EXPECT_TRUE(result.notes[2].startsWith(QStringLiteral("Race ikke fundet til dettet Dyr: 4400;Søren;Bøgh;Åvej 2;9000;Aalborg;;;;20;Kæmpe Angora")));
+    EXPECT_TRUE(result.notes[2].startsWith(
+        QStringLiteral("Race ikke fundet til dettet Dyr: 4400;Søren;Bøgh;Åvej 2;9000;Aalborg;;;;20;Kæmpe Angora")));
     EXPECT_EQ(texts[2], result.notes.join(QStringLiteral("\r\n")));
 
     // Everything was written: a fresh opening of the show sees it.
@@ -82,7 +83,8 @@ TEST_P(ImportTest, ParticipantFileCreatesExhibitorsAndAnimalsWithNotes)
     // A quoted address keeps its semicolon; a youth member's animals carry "UA".
     const RecordPtr hanne = dm.cdsUdstiller.lookup(QStringLiteral("Efternavn"), QStringLiteral("Østergaard"));
     ASSERT_TRUE(hanne);
-    EXPECT_EQ(hanne->values.value(dm.cdsUdstiller.fieldIndex("Adresse")).toString(), QStringLiteral("Kirkevej 3; st. tv"));
+    EXPECT_EQ(hanne->values.value(dm.cdsUdstiller.fieldIndex("Adresse")).toString(),
+              QStringLiteral("Kirkevej 3; st. tv"));
     EXPECT_TRUE(flagIsTrue(hanne->values.value(dm.cdsUdstiller.fieldIndex("Ungdomsmedlem"))));
     EXPECT_EQ(animalsOf(dm, QStringLiteral("Østergaard")).value(1), QStringLiteral("Hermelin, Russertegnet sort/D"));
     // A first name alone is the last name; the class is stored in capitals.
@@ -122,19 +124,20 @@ TEST_F(ParticipantFileRefusals, HeaderAndEmptyFile)
     QStringList lines{kParticipantHeader.toUpper()};
     DialogSeam::pushAnswer(Dialogs::mrNo);
     EXPECT_FALSE(importParticipantLines(show.dm(), lines, nullptr, nullptr));
-    EXPECT_EQ(DialogSeam::takeTexts().first(), QStringLiteral("Der er fundet 0 post(er) til indlæsning.\r\nIndlæs alle (kun oprettelse) ?"));
+    EXPECT_EQ(DialogSeam::takeTexts().first(),
+              QStringLiteral("Der er fundet 0 post(er) til indlæsning.\r\nIndlæs alle (kun oprettelse) ?"));
     lines = {kParticipantHeader + QStringLiteral(";Ekstra")};
     EXPECT_FALSE(importParticipantLines(show.dm(), lines, nullptr, nullptr));
-    EXPECT_EQ(DialogSeam::takeTexts(),
-              QStringList{QStringLiteral("Filen har forkert indhold!\r\nFørste linie skal indeholde følgende kolonner:\r\n") +
-                          kParticipantHeader});
+    EXPECT_EQ(
+        DialogSeam::takeTexts(),
+        QStringList{QStringLiteral("Filen har forkert indhold!\r\nFørste linie skal indeholde følgende kolonner:\r\n") +
+                    kParticipantHeader});
 }
 
 TEST_F(ParticipantFileRefusals, RefusedRowEndsTheImportAndKeepsWhatWasStored)
 {
     const QStringList lines{
-        kParticipantHeader,
-        QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;1;Belgisk Kæmpe;Farvet;A"),
+        kParticipantHeader, QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;1;Belgisk Kæmpe;Farvet;A"),
         QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;2;Belgisk Kæmpe;Farvet;B"),
         QStringLiteral("2;Lone;Kjær;Engvej 9;4000;Roskilde;;;;1;Hermelin;Tegnet;C"),
         // Belgisk Kæmpe has no drawn variant and no variant without flags: noted, then refused by the rules.
@@ -156,10 +159,9 @@ TEST_F(ParticipantFileRefusals, RefusedRowEndsTheImportAndKeepsWhatWasStored)
 
 TEST_F(ParticipantFileRefusals, TextLatin1CannotHoldEndsTheImportWithAMessage)
 {
-    const QStringList lines{
-        kParticipantHeader,
-        QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;1;Belgisk Kæmpe;Farvet;A"),
-        QStringLiteral("2;Jan;Kowalski;Ulica 1;00-001;Łódź;;;;1;Belgisk Kæmpe;Farvet;A")};
+    const QStringList lines{kParticipantHeader,
+                            QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;1;Belgisk Kæmpe;Farvet;A"),
+                            QStringLiteral("2;Jan;Kowalski;Ulica 1;00-001;Łódź;;;;1;Belgisk Kæmpe;Farvet;A")};
     DialogSeam::pushAnswer(Dialogs::mrYes);
     try {
         importParticipantLines(show.dm(), lines, nullptr, nullptr);
@@ -188,8 +190,10 @@ TEST(MemberImport, CreatesUpdatesAndEmpties)
     ASSERT_TRUE(importMemberLines(dm, lines, nullptr, &result));
     EXPECT_EQ(result.created, 3);
     // Breeder number 0 is noted; the empty record is skipped without a note.
-    EXPECT_EQ(result.notes,
-              QStringList{QStringLiteral("Manglende Avlernr, Efternavn eller Adresse, ikke indlæst: 0;Ole;Olsen;Skovvej 1;1000;København K;;;")});
+    EXPECT_EQ(
+        result.notes,
+        QStringList{QStringLiteral(
+            "Manglende Avlernr, Efternavn eller Adresse, ikke indlæst: 0;Ole;Olsen;Skovvej 1;1000;København K;;;")});
     QStringList texts = DialogSeam::takeTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("Indlæst 3 medlemm(mer).")));
     const RecordPtr hanne = dm.cdsMedlem.lookup(QStringLiteral("Avlernr"), 2043);

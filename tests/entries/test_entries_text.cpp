@@ -22,7 +22,8 @@ struct SplitCase
 void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.why; }
 
 class SplitterTable : public ::testing::TestWithParam<SplitCase>
-{};
+{
+};
 
 TEST_P(SplitterTable, Fields)
 {
@@ -39,11 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SplitCase{"plain fields are not trimmed", "a; b ;c", {"a", " b ", "c"}},
         SplitCase{"a quoted field keeps its separator", "x;\"Kirkevej 3; st. tv\";y", {"x", "Kirkevej 3; st. tv", "y"}},
-        SplitCase{"a quote after leading spaces opens the field; spaces and quotes go", "  \"Østergaard\";b",
+        SplitCase{"a quote after leading spaces opens the field; spaces and quotes go",
+                  "  \"Østergaard\";b",
                   {"Østergaard", "b"}},
         SplitCase{"a quote after other text is an ordinary character", "ab\"c;d", {"ab\"c", "d"}},
         SplitCase{"a doubled quote inside quotes stays doubled", "\"say \"\"hi\"\"\";z", {"say \"\"hi\"\"", "z"}},
-        SplitCase{"an unclosed quote keeps the raw text to the end of the line", "a;\"open; still;b",
+        SplitCase{"an unclosed quote keeps the raw text to the end of the line",
+                  "a;\"open; still;b",
                   {"a", "\"open; still;b", ""}},
         SplitCase{"the last field may be quoted", "a;\"b\"", {"a", "b"}},
         SplitCase{"missing fields at the end are empty", "a;b", {"a", "b", "", ""}},

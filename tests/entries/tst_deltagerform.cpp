@@ -65,9 +65,9 @@ private slots:
         form.btnAnmeldMasse->click();
         form.btnEditUdstiller->click();
         form.btnEdit->click();
-        QCOMPARE(DialogSeam::takeTexts(), (QStringList{QStringLiteral("Ingen udstiller valgt."),
-                                                       QStringLiteral("Inten udstiller valgt."),
-                                                       QStringLiteral("Intet dyr valgt.")}));
+        QCOMPARE(DialogSeam::takeTexts(),
+                 (QStringList{QStringLiteral("Ingen udstiller valgt."), QStringLiteral("Inten udstiller valgt."),
+                              QStringLiteral("Intet dyr valgt.")}));
         QTest::keyClick(form.grdUdstiller, Qt::Key_F5);
         QCOMPARE(dm->cdsUdstiller.state(), DatasetState::Browse);
         form.btnDelUdstil->click(); // nothing to delete, nothing being typed: nothing happens
@@ -155,8 +155,8 @@ private slots:
             d->btnAnmeld->click();
             d->edAntal->setText(QStringLiteral("tre"));
             d->btnAnmeld->click();
-            QCOMPARE(DialogSeam::takeTexts(), (QStringList{QStringLiteral("Der mangler antal dyr."),
-                                                           QStringLiteral("Der mangler antal dyr.")}));
+            QCOMPARE(DialogSeam::takeTexts(),
+                     (QStringList{QStringLiteral("Der mangler antal dyr."), QStringLiteral("Der mangler antal dyr.")}));
             d->edAntal->setText(QStringLiteral("3"));
             d->btnAnmeld->click();
             QCOMPARE(DialogSeam::takeTexts(), QStringList{QStringLiteral("Der mangler valg af race.")});
@@ -216,8 +216,7 @@ private slots:
         QCOMPARE(dm->cdsUdstiller.state(), DatasetState::Insert);
         DialogSeam::pushAnswer(Dialogs::mrYes);
         form.btnDelUdstil->click();
-        QCOMPARE(DialogSeam::takeTexts(),
-                 QStringList{QStringLiteral("Fortryd ændring / oprettelse af udstiller ?")});
+        QCOMPARE(DialogSeam::takeTexts(), QStringList{QStringLiteral("Fortryd ændring / oprettelse af udstiller ?")});
         QCOMPARE(dm->cdsUdstiller.state(), DatasetState::Browse);
         QCOMPARE(dm->cdsUdstiller.recordCount(), 1);
 

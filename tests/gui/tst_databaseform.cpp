@@ -92,14 +92,19 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         const QString chars = QStringLiteral("Database navn må ikke indeholde følgende karakterer: \"[\\/,..-(){}]");
-        QTest::newRow("new ok") << true << "  Skue 2025 " << "";
-        QTest::newRow("new empty") << true << "   " << "Du skal angive et navn til databasen.";
-        QTest::newRow("new exists") << true << "skue 2024" << "En database med dette navn findes allerede.";
+        QTest::newRow("new ok") << true << "  Skue 2025 "
+                                << "";
+        QTest::newRow("new empty") << true << "   "
+                                   << "Du skal angive et navn til databasen.";
+        QTest::newRow("new exists") << true << "skue 2024"
+                                    << "En database med dette navn findes allerede.";
         QTest::newRow("new dash") << true << "Skue-2024" << chars;
         QTest::newRow("new slash") << true << "a/b" << chars;
         QTest::newRow("new comma") << true << "x,y" << chars;
-        QTest::newRow("open nothing") << false << "" << "Du skal først vælge hvilken database du ønsker at åbne.";
-        QTest::newRow("open chosen") << false << "Skue 2024" << "";
+        QTest::newRow("open nothing") << false << ""
+                                      << "Du skal først vælge hvilken database du ønsker at åbne.";
+        QTest::newRow("open chosen") << false << "Skue 2024"
+                                     << "";
     }
 
     void okChecksTheChoice()
@@ -133,7 +138,8 @@ private slots:
         form.edPassword->setText(QStringLiteral("hemmelig"));
         form.cbxStoreUsername->setChecked(true);
         form.btnRefreshClick();
-        QCOMPARE(IniFile(uGlobal::Folders().ProgramSettingsFile).readString(QStringLiteral("Stambog"), QStringLiteral("Username"), {}),
+        QCOMPARE(IniFile(uGlobal::Folders().ProgramSettingsFile)
+                     .readString(QStringLiteral("Stambog"), QStringLiteral("Username"), {}),
                  QStringLiteral("anne"));
         form.cbxStoreUsername->setChecked(false);
         form.btnRefreshClick();

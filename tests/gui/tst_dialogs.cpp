@@ -1,8 +1,8 @@
-#include "app/DlgFrm.h"
-#include "app/ErrorGuard.h"
-#include "app/frmWait.h"
 #include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "widgets/DlgFrm.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/frmWait.h"
 
 #include <QApplication>
 #include <QLabel>

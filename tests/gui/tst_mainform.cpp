@@ -1,17 +1,17 @@
 #include "app/frmMain.h"
+#include "common/Dialogs.h"
+#include "common/uGlobal.h"
 #include "data/dmMainDb.h"
 #include "data/frmDb.h"
 #include "show/frmUdstil.h"
-#include "common/Dialogs.h"
-#include "common/uGlobal.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QMenu>
-#include <QPushButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,8 +25,7 @@ class TestMainForm : public QObject
 
 private:
     // Runs `step` on the next modal window of type T as soon as it is shown.
-    template <typename T>
-    static void whenShown(std::function<void(T&)> step)
+    template <typename T> static void whenShown(std::function<void(T&)> step)
     {
         QTimer::singleShot(50, [step] {
             auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
@@ -56,11 +55,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Vizav Rodor uverove"));
         QVERIFY(form.windowState() & Qt::WindowMaximized);
-        for (QPushButton* b : {form.btnUdstil, form.btnDeltager, form.btnUdskrifter, form.btnPoint, form.btnPokal,
-                               form.btnPraemie})
+        for (QPushButton* b :
+             {form.btnUdstil, form.btnDeltager, form.btnUdskrifter, form.btnPoint, form.btnPokal, form.btnPraemie})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-        for (QAction* a : {form.miSkue, form.miDeltagere, form.miPokal, form.miPoint, form.miPraemie,
-                           form.miUdskrifter, form.miRacerogvarianter, form.miMedlemmer})
+        for (QAction* a : {form.miSkue, form.miDeltagere, form.miPokal, form.miPoint, form.miPraemie, form.miUdskrifter,
+                           form.miRacerogvarianter, form.miMedlemmer})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY(form.miDBSkift->isEnabled());
         QVERIFY(form.miClose->isEnabled());

@@ -222,9 +222,10 @@ TEST(Dataset, FlagsFormatsAndTypedText)
               QStringLiteral("1.234,56"));
 
     Dataset ds(QStringLiteral("t"));
-    ds.setFields({defineField(QStringLiteral("D"), FieldType::Date), defineField(QStringLiteral("C"), FieldType::Currency),
-                  defineField(QStringLiteral("I"), FieldType::SmallInt), defineField(QStringLiteral("F"), FieldType::Float),
-                  defineField(QStringLiteral("K"), FieldType::Time)});
+    ds.setFields(
+        {defineField(QStringLiteral("D"), FieldType::Date), defineField(QStringLiteral("C"), FieldType::Currency),
+         defineField(QStringLiteral("I"), FieldType::SmallInt), defineField(QStringLiteral("F"), FieldType::Float),
+         defineField(QStringLiteral("K"), FieldType::Time)});
     ds.open();
     ds.append();
     const struct

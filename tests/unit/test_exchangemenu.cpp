@@ -5,7 +5,12 @@
 using namespace Gobelinox::Exchange;
 
 namespace {
-enum class Needs { Nothing, Animals, Points };
+enum class Needs
+{
+    Nothing,
+    Animals,
+    Points
+};
 
 // Each entry as the menu describes it: whether the show must already exist in the herd book, what data it
 // needs, and the step at which it is the next one.
@@ -16,10 +21,9 @@ struct EntryRule
     int step;
 };
 const EntryRule kRules[11] = {
-    {false, Needs::Nothing, 0}, {false, Needs::Nothing, 1}, {false, Needs::Nothing, 2},
-    {false, Needs::Nothing, 3}, {true, Needs::Animals, 4},  {true, Needs::Animals, 5},
-    {true, Needs::Animals, 6},  {true, Needs::Animals, 7},  {true, Needs::Animals, 8},
-    {true, Needs::Points, 9},   {true, Needs::Points, 10},
+    {false, Needs::Nothing, 0}, {false, Needs::Nothing, 1}, {false, Needs::Nothing, 2}, {false, Needs::Nothing, 3},
+    {true, Needs::Animals, 4},  {true, Needs::Animals, 5},  {true, Needs::Animals, 6},  {true, Needs::Animals, 7},
+    {true, Needs::Animals, 8},  {true, Needs::Points, 9},   {true, Needs::Points, 10},
 };
 } // namespace
 
@@ -42,15 +46,12 @@ TEST(ExchangeMenu, EveryCombination)
                             const ExchangeEntries got = exchangeMenuEnabled(f);
                             for (int i = 0; i < 11; ++i) {
                                 const EntryRule& r = kRules[i];
-                                const bool data = r.needs == Needs::Nothing ||
-                                                  (r.needs == Needs::Animals && animals) ||
+                                const bool data = r.needs == Needs::Nothing || (r.needs == Needs::Animals && animals) ||
                                                   (r.needs == Needs::Points && points);
-                                const bool expected =
-                                    open && user && created == r.created && data && step == r.step;
+                                const bool expected = open && user && created == r.created && data && step == r.step;
                                 EXPECT_EQ(got[size_t(i)], expected)
                                     << "entry " << i + 1 << " open " << open << " user " << user << " created "
-                                    << created << " step " << step << " animals " << animals << " points "
-                                    << points;
+                                    << created << " step " << step << " animals " << animals << " points " << points;
                                 ++checked;
                             }
                         }

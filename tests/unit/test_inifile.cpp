@@ -38,10 +38,9 @@ TEST(IniFile, BooleanRule)
         bool defaultValue;
         bool expected;
     } cases[] = {
-        {"1", false, true},   {"0", true, false},     {"-3", false, true}, // any integer other than 0
-        {"yes", true, true},  {"yes", false, false},  // other text gives the default
-        {"", true, true},     {nullptr, true, true},  {nullptr, false, false},
-        {"T", false, false},
+        {"1", false, true},  {"0", true, false},    {"-3", false, true}, // any integer other than 0
+        {"yes", true, true}, {"yes", false, false},                      // other text gives the default
+        {"", true, true},    {nullptr, true, true}, {nullptr, false, false}, {"T", false, false},
     };
     for (const auto& c : cases) {
         IniFile ini(QStringLiteral("/nonexistent/never.ini"));
@@ -64,7 +63,8 @@ TEST(IniFile, WritesWindows1252AndReadsItBack)
         ini.flush();
     }
     const QByteArray bytes = readAll(path);
-    EXPECT_EQ(bytes, QByteArray("[Forening]\r\nBy=\xC6r\xF8sk\xF8" "bing \x80\r\n\r\n[Skue]\r\nKlasseB=1\r\n"));
+    EXPECT_EQ(bytes, QByteArray("[Forening]\r\nBy=\xC6r\xF8sk\xF8"
+                                "bing \x80\r\n\r\n[Skue]\r\nKlasseB=1\r\n"));
 
     const IniFile again(path);
     EXPECT_EQ(again.readString(QStringLiteral("Forening"), QStringLiteral("By"), {}), QStringLiteral("Ærøskøbing €"));
@@ -83,8 +83,7 @@ TEST(IniFile, RefusesTextTheCodePageCannotHoldAndKeepsTheFile)
     EXPECT_THROW(ini.writeString(QStringLiteral("Data"), QStringLiteral("Server"), QStringLiteral("Łódź")),
                  Gobelinox::Error);
     ini.flush();
-    EXPECT_EQ(IniFile(path).readString(QStringLiteral("Data"), QStringLiteral("Server"), {}),
-              QStringLiteral("gammel"));
+    EXPECT_EQ(IniFile(path).readString(QStringLiteral("Data"), QStringLiteral("Server"), {}), QStringLiteral("gammel"));
 }
 
 TEST(IniFile, OwnerOnlyFilesAreNotReadableByOthers)

@@ -25,8 +25,8 @@ TEST(ParseIntLenient, ReadsTheLeadingInteger)
         {"1 234", 1234}, // blanks inside the number are skipped
         {"abc", 0},
         {"+7", 7},
-        {"7-", 7},       // a minus after the first digit ends nothing but counts for nothing
-        {"-+5", 5},      // the later sign wins
+        {"7-", 7},  // a minus after the first digit ends nothing but counts for nothing
+        {"-+5", 5}, // the later sign wins
         {"", 0},
         {"12a34", 12},
         {"2147483647", 2147483647},
@@ -45,9 +45,9 @@ TEST(ParseFloatText, PointNotationWithATolerantTail)
         const char* text;
         double expected;
     } cases[] = {
-        {"12,5", 12.5}, {"12,5 kg", 12.5}, {"1.234,5", 0.0}, // two points cannot be read
-        {"", 0.0},      {"0,5", 0.5},      {"x", 0.0},       {"  -3.25", -3.25}, {"95.00", 95.0},
-        {"1e3", 1000.0}, {"5.", 5.0},      {".5", 0.5},      {"+2", 2.0},        {"1 2", 0.0},
+        {"12,5", 12.5},  {"12,5 kg", 12.5}, {"1.234,5", 0.0}, // two points cannot be read
+        {"", 0.0},       {"0,5", 0.5},      {"x", 0.0},       {"  -3.25", -3.25}, {"95.00", 95.0},
+        {"1e3", 1000.0}, {"5.", 5.0},       {".5", 0.5},      {"+2", 2.0},        {"1 2", 0.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(ParseFloatText(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -117,7 +117,6 @@ TEST(HexText, FourDigitsPerUtf16Unit)
     const QString emoji = QString::fromUtf8("kode\xF0\x9F\x90\x87");
     EXPECT_EQ(DecodeHexText(EncodeHexText(emoji)), emoji);
 }
-
 
 TEST(FileVersion, VersionAndReleaseDateFromTheBuild)
 {

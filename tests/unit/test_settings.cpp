@@ -74,7 +74,7 @@ TEST_F(SettingsTest, DataFolderRule)
     } cases[] = {
         {"Local", "/srv/skue", "\\\\S\\X", "/srv/skue/"},
         {"server", "/srv/skue/", "\\\\S\\X", "/srv/skue/"}, // only "Server" exactly means server access
-        {"Server", "/srv/skue/", "\\\\S\\X", "\\\\S\\X\\"},  // a backslash path gets a backslash
+        {"Server", "/srv/skue/", "\\\\S\\X", "\\\\S\\X\\"}, // a backslash path gets a backslash
         {"Server", "/srv/skue/", "", ""},
     };
     for (const auto& c : cases) {

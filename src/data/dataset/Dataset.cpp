@@ -1,7 +1,7 @@
 #include "data/dataset/Dataset.h"
 
 #include "common/Errors.h"
-#include "data/Latin1.h"
+#include "data/fb/Latin1.h"
 
 #include <QRegularExpression>
 
@@ -50,8 +50,6 @@ const QVariant& storedValue(const Record& record, int field)
     static const QVariant null;
     return field < record.values.size() ? record.values[field] : null;
 }
-
-
 
 } // namespace
 
@@ -118,8 +116,16 @@ Field Dataset::field(const QString& name)
     return Field(this, index);
 }
 
-void Dataset::setFieldLabel(const QString& name, const QString& label) { field(name); m_fields[fieldIndex(name)].label = label; }
-void Dataset::setFieldVisible(const QString& name, bool visible) { field(name); m_fields[fieldIndex(name)].visible = visible; }
+void Dataset::setFieldLabel(const QString& name, const QString& label)
+{
+    field(name);
+    m_fields[fieldIndex(name)].label = label;
+}
+void Dataset::setFieldVisible(const QString& name, bool visible)
+{
+    field(name);
+    m_fields[fieldIndex(name)].visible = visible;
+}
 
 void Dataset::open()
 {
@@ -241,8 +247,9 @@ int Dataset::changedRowOf(const RecordPtr& record) const
 {
     // A change that keeps the row's order values finds it by halving; otherwise the view is searched.
     if (!m_orderIndexes.isEmpty()) {
-        const auto [from, to] = std::equal_range(m_view.begin(), m_view.end(), record,
-                                                 [this](const RecordPtr& a, const RecordPtr& b) { return lessThan(a, b); });
+        const auto [from, to] =
+            std::equal_range(m_view.begin(), m_view.end(), record,
+                             [this](const RecordPtr& a, const RecordPtr& b) { return lessThan(a, b); });
         const auto it = std::find(from, to, record);
         if (it != to)
             return int(it - m_view.begin());
@@ -454,10 +461,7 @@ QVariant Dataset::currentValue(int field) const
     return r ? valueOf(*r, field) : QVariant();
 }
 
-QString Dataset::displayText(int row, int field) const
-{
-    return formatDisplay(m_fields[field], value(row, field));
-}
+QString Dataset::displayText(int row, int field) const { return formatDisplay(m_fields[field], value(row, field)); }
 
 // ----------------------------------------------------------------------------------------------- editing
 
@@ -728,8 +732,8 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool
             if (!v.isValid() || !w.isValid())
                 match = !v.isValid() && !w.isValid();
             else if (isTextField(m_fields[indexes[i]].type))
-                match = v.toString().compare(w.toString(), caseInsensitive ? Qt::CaseInsensitive
-                                                                           : Qt::CaseSensitive) == 0;
+                match =
+                    v.toString().compare(w.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
             else
                 match = compareValues(m_fields[indexes[i]].type, v, w) == 0;
         }
@@ -755,8 +759,8 @@ bool Dataset::findKey(const QVariantList& values)
         }
         return 0;
     };
-    const auto it = std::lower_bound(m_view.begin(), m_view.end(), 0,
-                                     [&](const RecordPtr& r, int) { return cmp(r) < 0; });
+    const auto it =
+        std::lower_bound(m_view.begin(), m_view.end(), 0, [&](const RecordPtr& r, int) { return cmp(r) < 0; });
     if (it == m_view.end() || cmp(*it) != 0)
         return false;
     setCurrent(int(it - m_view.begin()));
@@ -817,8 +821,7 @@ int Dataset::compareValues(FieldType type, const QVariant& a, const QVariant& b)
     }
     case FieldType::Date: return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
     case FieldType::Time: return a.toTime() < b.toTime() ? -1 : (b.toTime() < a.toTime() ? 1 : 0);
-    case FieldType::DateTime:
-        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
+    case FieldType::DateTime: return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
     }
     return 0;
 }

@@ -14,7 +14,13 @@ namespace Gobelinox::Data {
 
 class Dataset;
 
-enum class DatasetState { Inactive, Browse, Edit, Insert };
+enum class DatasetState
+{
+    Inactive,
+    Browse,
+    Edit,
+    Insert
+};
 
 // One field of a dataset's current row (the edit buffer while editing).
 class Field

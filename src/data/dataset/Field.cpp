@@ -64,8 +64,9 @@ QString Field::editText() const
         return QString();
     switch (d.type) {
     case FieldType::Float: return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    case FieldType::Currency: return SysUtils::FormatFloatFixed(0, 2, double(v.toLongLong()) / 100.0)
-                                  .replace(QLatin1Char('.'), QLatin1Char(','));
+    case FieldType::Currency:
+        return SysUtils::FormatFloatFixed(0, 2, double(v.toLongLong()) / 100.0)
+            .replace(QLatin1Char('.'), QLatin1Char(','));
     default: return displayText();
     }
 }
@@ -118,8 +119,9 @@ void Field::setText(const QString& text)
     }
     case FieldType::Float:
     case FieldType::Currency: {
-        static const QRegularExpression number(QStringLiteral("^[+-]?((([0-9]{1,3}(\\.[0-9]{3})+|[0-9]+)(,[0-9]*)?)|,[0-9]+)$|"
-                                                              "^[+-]?[0-9]*\\.[0-9]+$"));
+        static const QRegularExpression number(
+            QStringLiteral("^[+-]?((([0-9]{1,3}(\\.[0-9]{3})+|[0-9]+)(,[0-9]*)?)|,[0-9]+)$|"
+                           "^[+-]?[0-9]*\\.[0-9]+$"));
         if (!number.match(t).hasMatch())
             refuse(QStringLiteral("et gyldigt tal"));
         // Danish notation; a lone point with decimals behind it is read as a decimal point.
@@ -184,7 +186,7 @@ QString Dataset::formatDisplay(const FieldDef& d, const QVariant& v)
     case FieldType::Date: return v.toDate().toString(QStringLiteral("dd-MM-yyyy"));
     case FieldType::Time:
         return v.toTime().toString(d.displayFormat == QLatin1String("hh:nn") ? QStringLiteral("HH:mm")
-                                                                            : QStringLiteral("HH:mm:ss"));
+                                                                             : QStringLiteral("HH:mm:ss"));
     case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
     default: return v.toString();
     }

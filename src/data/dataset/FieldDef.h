@@ -15,7 +15,20 @@ class Dataset;
 //   Float  double                  Currency qlonglong hundredths (exact, never a double)
 //   Date QDate, Time QTime, DateTime QDateTime
 // A null value is an invalid QVariant.
-enum class FieldType { String, Memo, SmallInt, Integer, LargeInt, Boolean, Float, Currency, Date, Time, DateTime };
+enum class FieldType
+{
+    String,
+    Memo,
+    SmallInt,
+    Integer,
+    LargeInt,
+    Boolean,
+    Float,
+    Currency,
+    Date,
+    Time,
+    DateTime
+};
 
 struct FieldDef
 {

@@ -1,8 +1,8 @@
 #include "data/dataset/Provider.h"
 
 #include "common/Errors.h"
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 
 namespace Gobelinox::Data {
 
@@ -194,15 +194,16 @@ void Provider::writeChange(const RecordStore& store, const Change& change)
             labels());
         q.execute(params);
         if (q.rowsAffected() == 0)
-            throw Error(QStringLiteral("Posten findes ikke længere i databasen (rettet eller slettet af en anden bruger)."));
+            throw Error(
+                QStringLiteral("Posten findes ikke længere i databasen (rettet eller slettet af en anden bruger)."));
         return;
     }
     case Change::Kind::Deleted: {
         for (const int f : keyIndexes(store))
             params.push_back(toFbValue(fields[f].type, change.original.value(f)));
-        Fb::Statement& q = shaped(
-            QStringLiteral("D"),
-            [&] { return QStringLiteral("delete from %1 where %2").arg(table, keyCondition(store)); }, {});
+        Fb::Statement& q =
+            shaped(QStringLiteral("D"),
+                   [&] { return QStringLiteral("delete from %1 where %2").arg(table, keyCondition(store)); }, {});
         q.execute(params);
         if (q.rowsAffected() == 0)
             throw Error(QStringLiteral("Posten findes ikke længere i databasen (slettet af en anden bruger)."));
@@ -226,10 +227,10 @@ std::optional<Provider::Failure> Provider::writeChanges(const RecordStore& store
 
 std::optional<QVector<QVariant>> Provider::refetch(const RecordStore& store, const QVector<QVariant>& identity)
 {
-    const QString sql = m_source.refetchSql.isEmpty()
-                            ? QStringLiteral("select * from %1 where %2")
-                                  .arg(quoteIdentifier(m_source.table), keyCondition(store))
-                            : m_source.refetchSql;
+    const QString sql =
+        m_source.refetchSql.isEmpty()
+            ? QStringLiteral("select * from %1 where %2").arg(quoteIdentifier(m_source.table), keyCondition(store))
+            : m_source.refetchSql;
     std::vector<Fb::Value> params;
     for (const int f : keyIndexes(store))
         params.push_back(toFbValue(store.fields()[f].type, identity.value(f)));

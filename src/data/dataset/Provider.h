@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/FbValue.h"
 #include "data/dataset/RecordStore.h"
+#include "data/fb/FbValue.h"
 
 #include <QHash>
 #include <QString>
@@ -20,12 +20,12 @@ namespace Gobelinox::Data {
 // Where a dataset's rows come from and how its changes go back.
 struct TableSource
 {
-    QString table;              // quoted in SQL as written
-    QString selectSql;          // empty: select * from the table
-    QStringList keyFields;      // the row's identity: a write finds the row by its old values of these
-    QStringList writeFields;    // empty: every writable stored field; otherwise exactly these (explicit statements)
+    QString table;           // quoted in SQL as written
+    QString selectSql;       // empty: select * from the table
+    QStringList keyFields;   // the row's identity: a write finds the row by its old values of these
+    QStringList writeFields; // empty: every writable stored field; otherwise exactly these (explicit statements)
     bool updateAllWriteFields = false; // an update writes all writeFields, not just the changed ones
-    QString refetchSql;         // empty: select * ... where key; re-reads one row for the update-error dialog
+    QString refetchSql;                // empty: select * ... where key; re-reads one row for the update-error dialog
 };
 
 // Reads a table into records and writes a change log back: inserts with all columns, updates with the changed
@@ -64,8 +64,7 @@ public:
 
 private:
     void writeChange(const RecordStore& store, const Change& change);
-    Fb::Statement& shaped(const QString& shape, const std::function<QString()>& makeSql,
-                          const QStringList& paramNames);
+    Fb::Statement& shaped(const QString& shape, const std::function<QString()>& makeSql, const QStringList& paramNames);
     QVector<int> writeFieldIndexes(const RecordStore& store) const;
     QVector<int> keyIndexes(const RecordStore& store) const;
     QString keyCondition(const RecordStore& store) const;

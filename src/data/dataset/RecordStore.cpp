@@ -2,10 +2,7 @@
 
 namespace Gobelinox::Data {
 namespace {
-QString indexKey(const QVariant& value)
-{
-    return value.isValid() ? value.toString() : QString();
-}
+QString indexKey(const QVariant& value) { return value.isValid() ? value.toString() : QString(); }
 } // namespace
 
 RecordStore::RecordStore(QVector<FieldDef> fields) : m_fields(std::move(fields))

@@ -21,7 +21,12 @@ using RecordPtr = std::shared_ptr<Record>;
 // values it had when it was read (its old identity for the write).
 struct Change
 {
-    enum class Kind { Inserted, Modified, Deleted };
+    enum class Kind
+    {
+        Inserted,
+        Modified,
+        Deleted
+    };
     Kind kind;
     RecordPtr record;
     QVector<QVariant> original; // empty for an inserted row

@@ -1,4 +1,4 @@
-#include "data/FbError.h"
+#include "data/fb/FbError.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>

@@ -1,4 +1,4 @@
-#include "app/ErrorGuard.h"
+#include "widgets/ErrorGuard.h"
 
 #include "common/Dialogs.h"
 #include "common/Errors.h"

@@ -1,7 +1,7 @@
-#include "data/FbScript.h"
+#include "data/fb/FbScript.h"
 
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 
 #include <QRegularExpression>
 

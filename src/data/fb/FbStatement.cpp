@@ -1,9 +1,9 @@
-#include "data/FbStatement.h"
+#include "data/fb/FbStatement.h"
 
-#include "data/FbApi.h"
-#include "data/FbDatabase.h"
-#include "data/FbTransaction.h"
-#include "data/Latin1.h"
+#include "data/fb/FbApi.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbTransaction.h"
+#include "data/fb/Latin1.h"
 
 #include <ibase.h>
 
@@ -16,26 +16,14 @@ namespace {
 constexpr int JulianDayOfFirebirdEpoch = 2400001; // ISC_DATE counts days from 17 November 1858
 constexpr unsigned BlobSegment = 32767;
 
-ISC_DATE encodeDate(const QDate& date)
-{
-    return ISC_DATE(date.toJulianDay() - JulianDayOfFirebirdEpoch);
-}
+ISC_DATE encodeDate(const QDate& date) { return ISC_DATE(date.toJulianDay() - JulianDayOfFirebirdEpoch); }
 
-QDate decodeDate(ISC_DATE date)
-{
-    return QDate::fromJulianDay(qint64(date) + JulianDayOfFirebirdEpoch);
-}
+QDate decodeDate(ISC_DATE date) { return QDate::fromJulianDay(qint64(date) + JulianDayOfFirebirdEpoch); }
 
 // ISC_TIME counts 1/10000 seconds; Qt keeps milliseconds.
-ISC_TIME encodeTime(const QTime& time)
-{
-    return ISC_TIME(time.msecsSinceStartOfDay()) * 10;
-}
+ISC_TIME encodeTime(const QTime& time) { return ISC_TIME(time.msecsSinceStartOfDay()) * 10; }
 
-QTime decodeTime(ISC_TIME time)
-{
-    return QTime::fromMSecsSinceStartOfDay(int(time / 10));
-}
+QTime decodeTime(ISC_TIME time) { return QTime::fromMSecsSinceStartOfDay(int(time / 10)); }
 
 template <class T> void put(QByteArray& buffer, unsigned offset, T value)
 {
@@ -103,10 +91,7 @@ Statement::~Statement()
         m_statement->release();
 }
 
-int Statement::paramCount() const
-{
-    return int(m_params.size());
-}
+int Statement::paramCount() const { return int(m_params.size()); }
 
 void Statement::bind(int index, const Value& value)
 {
@@ -121,10 +106,7 @@ void Statement::setParamName(int index, const QString& name)
         m_paramNames[index] = name;
 }
 
-bool Statement::isSelect() const
-{
-    return m_type & Firebird::IStatement::FLAG_HAS_CURSOR;
-}
+bool Statement::isSelect() const { return m_type & Firebird::IStatement::FLAG_HAS_CURSOR; }
 
 void Statement::fillInput(QByteArray& buffer, Firebird::IMessageMetadata*& metadata)
 {
@@ -207,8 +189,7 @@ void Statement::fillInput(QByteArray& buffer, Firebird::IMessageMetadata*& metad
             type = SQL_TIMESTAMP;
             length = 8;
             break;
-        case Value::Type::Null:
-            break;
+        case Value::Type::Null: break;
         }
         builder->setType(&status, index, type);
         status.check("setType");
@@ -258,48 +239,28 @@ void Statement::fillInput(QByteArray& buffer, Firebird::IMessageMetadata*& metad
             put<ISC_USHORT>(buffer, offset, ISC_USHORT(bytes[i].size()));
             std::memcpy(buffer.data() + offset + 2, bytes[i].constData(), size_t(bytes[i].size()));
             break;
-        case Value::Type::Int16:
-            put<ISC_SHORT>(buffer, offset, ISC_SHORT(v.toInt64()));
-            break;
-        case Value::Type::Int32:
-            put<ISC_LONG>(buffer, offset, ISC_LONG(v.toInt64()));
-            break;
-        case Value::Type::Int64:
-            put<ISC_INT64>(buffer, offset, ISC_INT64(v.toInt64()));
-            break;
+        case Value::Type::Int16: put<ISC_SHORT>(buffer, offset, ISC_SHORT(v.toInt64())); break;
+        case Value::Type::Int32: put<ISC_LONG>(buffer, offset, ISC_LONG(v.toInt64())); break;
+        case Value::Type::Int64: put<ISC_INT64>(buffer, offset, ISC_INT64(v.toInt64())); break;
         case Value::Type::Scaled:
-        case Value::Type::Currency:
-            put<ISC_INT64>(buffer, offset, ISC_INT64(v.toScaled().value));
-            break;
-        case Value::Type::Float:
-            put<float>(buffer, offset, float(v.toDouble()));
-            break;
-        case Value::Type::Double:
-            put<double>(buffer, offset, v.toDouble());
-            break;
-        case Value::Type::Date:
-            put<ISC_DATE>(buffer, offset, encodeDate(v.toDate()));
-            break;
-        case Value::Type::Time:
-            put<ISC_TIME>(buffer, offset, encodeTime(v.toTime()));
-            break;
+        case Value::Type::Currency: put<ISC_INT64>(buffer, offset, ISC_INT64(v.toScaled().value)); break;
+        case Value::Type::Float: put<float>(buffer, offset, float(v.toDouble())); break;
+        case Value::Type::Double: put<double>(buffer, offset, v.toDouble()); break;
+        case Value::Type::Date: put<ISC_DATE>(buffer, offset, encodeDate(v.toDate())); break;
+        case Value::Type::Time: put<ISC_TIME>(buffer, offset, encodeTime(v.toTime())); break;
         case Value::Type::DateTime: {
             const QDateTime dt = v.toDateTime();
             ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
             put<ISC_TIMESTAMP>(buffer, offset, ts);
             break;
         }
-        case Value::Type::Null:
-            break;
+        case Value::Type::Null: break;
         }
     }
     metadata = meta.take();
 }
 
-void Statement::execute(std::initializer_list<Value> params)
-{
-    execute(std::vector<Value>(params));
-}
+void Statement::execute(std::initializer_list<Value> params) { execute(std::vector<Value>(params)); }
 
 void Statement::execute(const std::vector<Value>& params)
 {
@@ -373,10 +334,7 @@ void Statement::close()
     m_cursor = nullptr;
 }
 
-qint64 Statement::rowsAffected() const
-{
-    return m_rowsAffected;
-}
+qint64 Statement::rowsAffected() const { return m_rowsAffected; }
 
 void Statement::readRow()
 {
@@ -421,27 +379,17 @@ void Statement::readRow()
             m_row[i] = scale ? Value(Scaled{v, scale}) : Value(qint64(v));
             break;
         }
-        case SQL_FLOAT:
-            m_row[i] = Value(get<float>(m_outputBuffer, offset));
-            break;
+        case SQL_FLOAT: m_row[i] = Value(get<float>(m_outputBuffer, offset)); break;
         case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            m_row[i] = Value(get<double>(m_outputBuffer, offset));
-            break;
-        case SQL_TYPE_DATE:
-            m_row[i] = Value(decodeDate(get<ISC_DATE>(m_outputBuffer, offset)));
-            break;
-        case SQL_TYPE_TIME:
-            m_row[i] = Value(decodeTime(get<ISC_TIME>(m_outputBuffer, offset)));
-            break;
+        case SQL_D_FLOAT: m_row[i] = Value(get<double>(m_outputBuffer, offset)); break;
+        case SQL_TYPE_DATE: m_row[i] = Value(decodeDate(get<ISC_DATE>(m_outputBuffer, offset))); break;
+        case SQL_TYPE_TIME: m_row[i] = Value(decodeTime(get<ISC_TIME>(m_outputBuffer, offset))); break;
         case SQL_TIMESTAMP: {
             const auto ts = get<ISC_TIMESTAMP>(m_outputBuffer, offset);
             m_row[i] = Value(QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time)));
             break;
         }
-        case SQL_BOOLEAN:
-            m_row[i] = Value(qint16(data[0] ? 1 : 0));
-            break;
+        case SQL_BOOLEAN: m_row[i] = Value(qint16(data[0] ? 1 : 0)); break;
         case SQL_BLOB: {
             auto id = get<ISC_QUAD>(m_outputBuffer, offset);
             Firebird::IAttachment* attachment = m_transaction.database().attachment();
@@ -463,9 +411,7 @@ void Statement::readRow()
             m_row[i] = subType == 1 ? Value(Latin1::decode(content.constData(), content.size())) : Value(content);
             break;
         }
-        case SQL_NULL:
-            m_row[i] = Value();
-            break;
+        case SQL_NULL: m_row[i] = Value(); break;
         default:
             throw Gobelinox::Error(QStringLiteral("Kolonnen \"%1\" har en datatype, som programmet ikke kan læse (%2).")
                                        .arg(m_columnNames.value(qsizetype(i)))
@@ -474,15 +420,9 @@ void Statement::readRow()
     }
 }
 
-int Statement::columnCount() const
-{
-    return int(m_row.size());
-}
+int Statement::columnCount() const { return int(m_row.size()); }
 
-QString Statement::columnName(int index) const
-{
-    return m_columnNames.value(index);
-}
+QString Statement::columnName(int index) const { return m_columnNames.value(index); }
 
 int Statement::columnIndex(const QString& name) const
 {

@@ -1,4 +1,4 @@
-#include "app/DlgFrm.h"
+#include "widgets/DlgFrm.h"
 
 #include "common/Dialogs.h"
 
@@ -256,9 +256,8 @@ void TDlgForm::AdjustLayout()
     in.screenWidth = screenRect.width();
     in.screenHeight = screenRect.height();
     in.cancelVisible = !BtnCancel->isHidden();
-    const LayoutResult r = computeLayout(m_message, in, [&fm](const QString& line) {
-        return fm.horizontalAdvance(line);
-    });
+    const LayoutResult r =
+        computeLayout(m_message, in, [&fm](const QString& line) { return fm.horizontalAdvance(line); });
 
     // The frame is drawn by the window system; its extent is known only once the window is shown.
     const int frameWidth = frameGeometry().width() - width();

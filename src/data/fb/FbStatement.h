@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/FbValue.h"
+#include "data/fb/FbValue.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,16 +1,13 @@
-#include "data/FbTransaction.h"
+#include "data/fb/FbTransaction.h"
 
-#include "data/FbApi.h"
-#include "data/FbDatabase.h"
+#include "data/fb/FbApi.h"
+#include "data/fb/FbDatabase.h"
 
 #include <ibase.h>
 
 namespace Gobelinox::Fb {
 
-Transaction::Transaction(Database& database) : m_database(&database)
-{
-    m_database->attachTransaction(this);
-}
+Transaction::Transaction(Database& database) : m_database(&database) { m_database->attachTransaction(this); }
 
 Transaction::~Transaction()
 {

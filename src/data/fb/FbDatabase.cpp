@@ -1,8 +1,8 @@
-#include "data/FbDatabase.h"
+#include "data/fb/FbDatabase.h"
 
-#include "data/FbApi.h"
-#include "data/FbTransaction.h"
-#include "data/Latin1.h"
+#include "data/fb/FbApi.h"
+#include "data/fb/FbTransaction.h"
+#include "data/fb/Latin1.h"
 
 #include <ibase.h>
 
@@ -52,15 +52,9 @@ Database::~Database()
         transaction->m_database = nullptr;
 }
 
-void Database::setDatabaseName(const QString& name)
-{
-    m_databaseName = name;
-}
+void Database::setDatabaseName(const QString& name) { m_databaseName = name; }
 
-void Database::setParams(const QStringList& params)
-{
-    m_params = params;
-}
+void Database::setParams(const QStringList& params) { m_params = params; }
 
 void Database::connect()
 {
@@ -174,10 +168,7 @@ void Database::createDatabase(const QString& name, const QStringList& params, in
     detachStatus.check("detach");
 }
 
-void Database::attachTransaction(Transaction* transaction)
-{
-    m_transactions.push_back(transaction);
-}
+void Database::attachTransaction(Transaction* transaction) { m_transactions.push_back(transaction); }
 
 void Database::detachTransaction(Transaction* transaction)
 {

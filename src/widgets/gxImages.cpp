@@ -1,4 +1,4 @@
-#include "app/gxImages.h"
+#include "widgets/gxImages.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

@@ -2,7 +2,7 @@
 
 // Internal to the client layer: the Firebird master interface and a status object per call.
 
-#include "data/FbError.h"
+#include "data/fb/FbError.h"
 
 #include <firebird/Interface.h>
 

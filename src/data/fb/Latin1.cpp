@@ -1,4 +1,4 @@
-#include "data/Latin1.h"
+#include "data/fb/Latin1.h"
 
 #include "common/Errors.h"
 
@@ -39,9 +39,6 @@ QByteArray encode(const QString& text, const QString& fieldName)
                                .arg(where, character, code));
 }
 
-QString decode(const char* data, qsizetype size)
-{
-    return QString::fromLatin1(data, size);
-}
+QString decode(const char* data, qsizetype size) { return QString::fromLatin1(data, size); }
 
 } // namespace Gobelinox::Fb::Latin1

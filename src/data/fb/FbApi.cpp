@@ -1,4 +1,4 @@
-#include "data/FbApi.h"
+#include "data/fb/FbApi.h"
 
 namespace Gobelinox::Fb::Api {
 
@@ -8,10 +8,7 @@ Firebird::IMaster* master()
     return instance;
 }
 
-Firebird::IUtil* util()
-{
-    return master()->getUtilInterface();
-}
+Firebird::IUtil* util() { return master()->getUtilInterface(); }
 
 Firebird::IProvider* provider()
 {

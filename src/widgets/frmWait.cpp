@@ -1,4 +1,4 @@
-#include "app/frmWait.h"
+#include "widgets/frmWait.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -18,8 +18,7 @@ TWaitForm::TWaitForm(QWidget* parent) : QWidget(parent, Qt::Dialog)
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(24, 16, 24, 16);
-    auto makeRow = [&](int row, const QString& caption, QLabel*& captionLabel, QLabel*& valueLabel,
-                       const char* name) {
+    auto makeRow = [&](int row, const QString& caption, QLabel*& captionLabel, QLabel*& valueLabel, const char* name) {
         captionLabel = new QLabel(caption, this);
         valueLabel = new QLabel(QStringLiteral("."), this);
         valueLabel->setObjectName(QLatin1String(name));
