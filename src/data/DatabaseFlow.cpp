@@ -10,13 +10,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace Gobelinox::Data {
 namespace {
 
-void copyOver(const QString& from, const QString& to)
+// Puts a new show database in place. An existing one, in any letter case and even a dangling link, is never
+// replaced: it is somebody's show that the list did not offer, and a copy over it would lose it for good.
+void copyNew(const QString& from, const QString& folder, const QString& to)
 {
-    QFile::remove(to);
+    if (!ShowDatabaseFile(folder).isEmpty() || QFileInfo(to).isSymLink())
+        throw Error(
+            QStringLiteral("Der findes allerede en skuedatabase i %1. Den overskrives ikke; vælg et andet navn.")
+                .arg(QDir::toNativeSeparators(folder)));
     if (!QFile::copy(from, to))
         throw Error(QStringLiteral("Kunne ikke kopiere %1 til %2")
                         .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
@@ -68,6 +74,7 @@ std::unique_ptr<TdmMain> OpenShowDatabase(const DatabaseRequest& request)
     const QString dataFolder = uGlobal::Folders().DataFolder;
     const QString showFolder = QDir(dataFolder).filePath(request.name);
     bool madeFolder = false;
+    QString madeFile; // the show database this call put in place, removed again when opening fails
     auto dm = std::make_unique<TdmMain>();
     try {
         if (request.createNew) {
@@ -78,7 +85,9 @@ std::unique_ptr<TdmMain> OpenShowDatabase(const DatabaseRequest& request)
             const QString source = request.copyFrom.isEmpty()
                                        ? QDir(dataFolder).filePath(QStringLiteral("SKUE - TOM.GDB"))
                                        : ShowDatabaseFile(QDir(dataFolder).filePath(request.copyFrom));
-            copyOver(source, QDir(showFolder).filePath(QStringLiteral("SKUE.GDB")));
+            const QString target = QDir(showFolder).filePath(QStringLiteral("SKUE.GDB"));
+            copyNew(source, showFolder, target);
+            madeFile = target;
         }
 
         ConnectionChoice choice;
@@ -103,6 +112,8 @@ std::unique_ptr<TdmMain> OpenShowDatabase(const DatabaseRequest& request)
         }
     } catch (...) {
         dm.reset();
+        if (!madeFile.isEmpty())
+            QFile::remove(madeFile);
         if (madeFolder) {
             try {
                 DeleteDatabaseFolder(dataFolder, request.name);

@@ -163,6 +163,16 @@ TEST_F(DatabaseFlowTest, ACopyKeepsExhibitorsAndClubButNotTheShow)
         s.field(QStringLiteral("StambogID")).setValue(4711);
         s.field(QStringLiteral("WebForkortelse")).setValue(QStringLiteral("FYN24"));
         s.post();
+        // Judging of the old show: points, prizes and trophies must not come along.
+        for (Dataset* ds : {&dm->cdsPoint, &dm->cdsPraemie}) {
+            ds->append();
+            ds->field(QStringLiteral("Katalognr")).setValue(1);
+            ds->post();
+        }
+        dm->cdsPokal.append();
+        dm->cdsPokal.field(QStringLiteral("Sortering")).setValue(1);
+        dm->cdsPokal.field(QStringLiteral("PokalNavn")).setValue(QStringLiteral("Vandrepokal"));
+        dm->cdsPokal.post();
         dm->UpdateSynchronizeStep(6);
     }
     std::unique_ptr<TdmMain> dm = OpenShowDatabase({QStringLiteral("Ny skue"), true, QStringLiteral("Gammel")});
@@ -170,6 +180,9 @@ TEST_F(DatabaseFlowTest, ACopyKeepsExhibitorsAndClubButNotTheShow)
     EXPECT_EQ(dm->cdsDyrList.recordCount(), 0);
     EXPECT_EQ(dm->cdsDommere.recordCount(), 0);
     EXPECT_EQ(dm->cdsForening.recordCount(), 1);
+    EXPECT_EQ(dm->cdsPoint.recordCount(), 0);
+    EXPECT_EQ(dm->cdsPraemie.recordCount(), 0);
+    EXPECT_EQ(dm->cdsPokal.recordCount(), 0);
     Dataset& s = dm->cdsSkue;
     EXPECT_EQ(s.field(QStringLiteral("Skue")).asString(), QStringLiteral("Hallen"));
     EXPECT_TRUE(s.field(QStringLiteral("FraDato")).isNull());
@@ -185,4 +198,30 @@ TEST_F(DatabaseFlowTest, AFailedNewDatabaseLeavesNothingBehind)
     EXPECT_THROW(OpenShowDatabase({QStringLiteral("Demo"), true, QString()}), Error);
     EXPECT_FALSE(QDir(m_data).exists(QStringLiteral("Demo")));
     EXPECT_EQ(uGlobal::ReadLastDatabase(), QStringLiteral("Forrige"));
+}
+
+// A show database already in the target folder (one the list did not offer, say because of its letter case) is
+// never copied over; a failed opening takes away only the file the flow itself put there.
+TEST_F(DatabaseFlowTest, AnExistingShowFileIsNeverReplacedAndAFailureRemovesOnlyItsOwnFile)
+{
+    QDir().mkpath(m_data + QStringLiteral("Demo"));
+    touch(m_data + QStringLiteral("Demo/skue.GDB"), "somebody's show");
+    touch(m_data + QStringLiteral("Demo/noter.txt"), "keep");
+    try {
+        OpenShowDatabase({QStringLiteral("Demo"), true, QString()});
+        FAIL() << "an existing show database was copied over";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Der findes allerede en skuedatabase"))) << e.what();
+    }
+    QFile kept(m_data + QStringLiteral("Demo/skue.GDB"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("somebody's show"));
+
+    // The folder existed before, so it stays; the new SKUE.GDB that could not be opened does not.
+    QDir().mkpath(m_data + QStringLiteral("Tom"));
+    touch(m_data + QStringLiteral("Tom/noter.txt"), "keep");
+    QFile::remove(m_data + QStringLiteral("STANDARD.GDB"));
+    EXPECT_THROW(OpenShowDatabase({QStringLiteral("Tom"), true, QString()}), Error);
+    EXPECT_TRUE(QFile::exists(m_data + QStringLiteral("Tom/noter.txt")));
+    EXPECT_TRUE(ShowDatabaseFile(m_data + QStringLiteral("Tom")).isEmpty());
 }
