@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/WorkWindow.h"
+#include "widgets/WorkWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +14,7 @@ class NavigatorBar;
 } // namespace Gobelinox::Widgets
 
 // The participants window: the exhibitors of the show and, for the exhibitor in focus, the animals entered.
-class TDeltagerForm : public Gobelinox::Entries::WorkWindow
+class TDeltagerForm : public Gobelinox::Widgets::WorkWindow
 {
     Q_OBJECT
 

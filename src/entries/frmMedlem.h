@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/WorkWindow.h"
+#include "widgets/WorkWindow.h"
 
 class QPushButton;
 class QTabWidget;
@@ -11,7 +11,7 @@ class NavigatorBar;
 } // namespace Gobelinox::Widgets
 
 // The members window: the member register of the association's breeders (cdsMedlem).
-class TMedlemForm : public Gobelinox::Entries::WorkWindow
+class TMedlemForm : public Gobelinox::Widgets::WorkWindow
 {
     Q_OBJECT
 

@@ -47,10 +47,11 @@ QLineEdit* narrowEdit(QWidget* parent, int chars)
 QString herdBookHost() { return QUrl(uGlobal::Settings().HerdBookApiBaseUrl).host(); }
 } // namespace
 
-TUdstilForm::TUdstilForm(QWidget* parent) : QDialog(parent)
+TUdstilForm::TUdstilForm(QWidget* parent) : WorkWindow(parent)
 {
     setWindowTitle(QStringLiteral("Skues oplysninger"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setEscapeCloses(true);
     m_show = new DataBinder(&dmMain->cdsSkue, this);
     m_club = new DataBinder(&dmMain->cdsForening, this);
 
@@ -331,7 +332,7 @@ QWidget* TUdstilForm::buildSyncTab()
 
 void TUdstilForm::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    WorkWindow::showEvent(event);
     setWindowState(windowState() | Qt::WindowMaximized);
     if (doSynchronize) {
         doSynchronize = false;
@@ -456,22 +457,10 @@ bool TUdstilForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return WorkWindow::eventFilter(watched, event);
 }
 
-void TUdstilForm::closeEvent(QCloseEvent* event)
+QList<Dataset*> TUdstilForm::editedDatasets() const
 {
-    const bool saved = Gui::runGuarded([] {
-        for (Dataset* ds : {&dmMain->cdsSkue, &dmMain->cdsForening, &dmMain->cdsDommere}) {
-            if (ds->editing())
-                ds->post();
-        }
-        dmMain->CommitTransactions();
-    });
-    // A refused post keeps the window open with the user's values.
-    if (!saved) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    return {&dmMain->cdsSkue, &dmMain->cdsForening, &dmMain->cdsDommere};
 }

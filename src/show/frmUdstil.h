@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/WorkWindow.h"
+
 #include <QMap>
 
 class QCheckBox;
@@ -18,8 +19,8 @@ class NavigatorBar;
 } // namespace Gobelinox::Widgets
 
 // "Skues oplysninger": the show's data, its classes, judges, catalogue texts and club, bound to the data
-// module's show, judge and club datasets; edits are posted and committed when the window closes.
-class TUdstilForm : public QDialog
+// module's show, judge and club datasets; edits are posted and committed on every way out of the window.
+class TUdstilForm : public Gobelinox::Widgets::WorkWindow
 {
     Q_OBJECT
 
@@ -73,7 +74,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    QList<Gobelinox::Data::Dataset*> editedDatasets() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,20 +1,25 @@
-#include "entries/WorkWindow.h"
+#include "widgets/WorkWindow.h"
 
 #include "data/dataset/Dataset.h"
+#include "data/dmMainDb.h"
 #include "widgets/ErrorGuard.h"
 
 #include <QKeyEvent>
 
-namespace Gobelinox::Entries {
+namespace Gobelinox::Widgets {
 
 void WorkWindow::done(int result)
 {
     const QList<Data::Dataset*> datasets = editedDatasets();
-    const bool posted = Gui::runGuarded([&] {
-        for (Data::Dataset* ds : datasets)
-            ds->post();
+    const bool saved = Gui::runGuarded([&] {
+        for (Data::Dataset* ds : datasets) {
+            if (ds->editing())
+                ds->post();
+        }
+        if (dmMain)
+            dmMain->CommitTransactions();
     });
-    if (posted)
+    if (saved)
         QDialog::done(result);
 }
 
@@ -22,9 +27,11 @@ void WorkWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        if (m_escapeCloses)
+            done(QDialog::Rejected);
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-} // namespace Gobelinox::Entries
+} // namespace Gobelinox::Widgets

@@ -1,6 +1,7 @@
 #include "ShowFixture.h"
 
 #include "common/Dialogs.h"
+#include "common/Errors.h"
 #include "common/IniFile.h"
 #include "show/ShowDefaults.h"
 #include "show/frmUdstil.h"
@@ -128,6 +129,50 @@ private slots:
         QCOMPARE(dmMain->cdsSkue.field("Skue").asString(), QStringLiteral("Odense Hallen"));
         m_show->open();
         QCOMPARE(dmMain->cdsSkue.field("Skue").asString(), QStringLiteral("Odense Hallen"));
+    }
+
+    // Esc, the close button and a refused post: every way out posts and commits, and a refusal keeps the
+    // window open with what was typed.
+    void everyWayOutSaves_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("close") << false;
+    }
+    void everyWayOutSaves()
+    {
+        QFETCH(bool, byEscape);
+        {
+            TUdstilForm form;
+            form.show();
+            auto* place = form.tsSkue->findChildren<QLineEdit*>().value(0);
+            QVERIFY(place);
+            place->setFocus();
+            place->selectAll();
+            QTest::keyClicks(place, QStringLiteral("Vissenbjerg"));
+            // The rules refuse the first post: the window must stay open and keep the typed text.
+            int refusals = 1;
+            dmMain->cdsSkue.beforePost = [&refusals](Data::Dataset&) {
+                if (refusals-- > 0)
+                    throw Error(QStringLiteral("Afvist"));
+            };
+            const auto leave = [&] {
+                if (byEscape)
+                    QTest::keyClick(place, Qt::Key_Escape);
+                else
+                    form.close();
+            };
+            leave();
+            QVERIFY(form.isVisible());
+            QCOMPARE(place->text(), QStringLiteral("Vissenbjerg"));
+            QVERIFY(DialogSeam::takeTexts().join(QString()).contains(QStringLiteral("Afvist")));
+            leave();
+            QVERIFY(!form.isVisible());
+            dmMain->cdsSkue.beforePost = nullptr;
+        }
+        QCOMPARE(dmMain->cdsSkue.field("Skue").asString(), QStringLiteral("Vissenbjerg"));
+        m_show->open();
+        QCOMPARE(dmMain->cdsSkue.field("Skue").asString(), QStringLiteral("Vissenbjerg"));
     }
 
     void administratorFunctions()
