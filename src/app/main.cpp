@@ -17,7 +17,9 @@ int main(int argc, char* argv[])
         uGlobal::InitPaths(QCoreApplication::applicationFilePath());
         uGlobal::ReadProgramSettings();
     } catch (const std::exception& e) {
-        Gobelinox::Dialogs::MessageDialog(Gobelinox::exceptionText(e), Gobelinox::Dialogs::mtError);
+        // Starting on built-in values would send the user to the wrong databases; stop and say why.
+        Gobelinox::Dialogs::MessageDialog(Gobelinox::exceptionText(e) + QStringLiteral("\r\n\r\nProgrammet afsluttes."),
+                                          Gobelinox::Dialogs::mtError);
         return 1;
     }
 

@@ -3,17 +3,48 @@
 #include "common/Cp1252.h"
 #include "common/Errors.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 using Gobelinox::Codec::decodeCp1252;
 using Gobelinox::Codec::encodeCp1252;
 
+namespace {
+// The UTF-16 decoder passes a lone surrogate through instead of calling it an error.
+bool pairedSurrogates(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 IniFile::IniFile(const QString& fileName, Access access) : m_fileName(fileName), m_access(access)
 {
+    const QFileInfo info(fileName);
+    if (!info.exists()) // a missing file is no error: every key then gives its default
+        return;
+    if (info.isDir())
+        refuseFile(QStringLiteral("der ligger en mappe med det navn"));
     QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) // a missing file is no error: every key then gives its default
-        parse(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuseFile(info.isReadable() ? QStringLiteral("den kan ikke åbnes (%1)").arg(file.errorString())
+                                     : QStringLiteral("der er ikke adgang til at læse den"));
+    }
+    const QByteArray bytes = file.readAll();
+    // Half a file read as the whole would lose the rest at the next write.
+    if (file.error() != QFileDevice::NoError)
+        refuseFile(QStringLiteral("der opstod en fejl under læsningen (%1)").arg(file.errorString()));
+    parse(bytes);
 }
 
 IniFile::~IniFile()
@@ -25,11 +56,70 @@ IniFile::~IniFile()
     }
 }
 
-void IniFile::parse(const QByteArray& bytes)
+void IniFile::refuseFile(const QString& problem) const
 {
-    m_sections.clear();
-    const QString text = decodeCp1252(bytes);
-    Section* current = nullptr;
+    throw Gobelinox::Error(QStringLiteral("Indstillingsfilen %1 kan ikke læses: %2.\r\n"
+                                          "Filen er ikke ændret, og programmet skriver ikke over den. Ret filen "
+                                          "eller dens rettigheder, eller flyt den væk, og prøv igen.")
+                               .arg(QDir::toNativeSeparators(m_fileName), problem));
+}
+
+QString IniFile::decodeText(const QByteArray& bytes, QString* problem)
+{
+    problem->clear();
+    const auto strict = [&](QStringConverter::Encoding encoding, const QByteArray& data, const char* name) {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(data);
+        if (!decoder.hasError() && pairedSurrogates(text))
+            return text;
+        *problem = QStringLiteral("den er markeret som %1, men er ikke gyldig %1").arg(QLatin1String(name));
+        return QString();
+    };
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = strict(QStringConverter::Utf8, bytes.mid(3), "UTF-8");
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        if (bytes.size() % 2 != 0)
+            *problem = QStringLiteral("den er markeret som UTF-16, men er ikke gyldig UTF-16");
+        else
+            text = strict(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, bytes.mid(2), "UTF-16");
+    } else {
+        // Editors save UTF-8 without a mark nowadays: valid UTF-8 with a multi-byte sequence is read as such,
+        // since Windows-1252 text practically never forms one.
+        const bool eightBit = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+        if (eightBit) {
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            text = decoder.decode(bytes);
+            if (decoder.hasError())
+                text = decodeCp1252(bytes);
+        } else {
+            text = decodeCp1252(bytes);
+        }
+    }
+    if (!problem->isEmpty())
+        return QString();
+    // A file of zero bytes is what a crash in the middle of a write often leaves.
+    if (text.contains(QChar(0))) {
+        *problem = QStringLiteral("den indeholder nul-tegn og er formentlig beskadiget");
+        return QString();
+    }
+    return text;
+}
+
+std::vector<IniFile::Section> IniFile::parseSections(const QString& text)
+{
+    std::vector<Section> sections;
+    const auto sectionNamed = [&](const QString& name) -> Section& {
+        for (Section& s : sections) {
+            if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+                return s;
+        }
+        sections.push_back({name, {}});
+        return sections.back();
+    };
+    // An index, not a pointer: the vector may grow.
+    qsizetype current = -1;
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -39,19 +129,45 @@ void IniFile::parse(const QByteArray& bytes)
         if (trimmed.startsWith(QLatin1Char('['))) {
             const qsizetype end = trimmed.indexOf(QLatin1Char(']'));
             const QString name = trimmed.mid(1, end < 0 ? -1 : end - 1).trimmed();
-            current = &sectionForWrite(name);
+            current = &sectionNamed(name) - sections.data();
             continue;
         }
         const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
-        if (eq <= 0 || current == nullptr)
+        if (eq <= 0 || current < 0)
             continue;
         const QString key = trimmed.left(eq).trimmed();
         QString value = trimmed.mid(eq + 1).trimmed();
-        auto it = std::find_if(current->entries.begin(), current->entries.end(),
+        std::vector<Entry>& entries = sections[size_t(current)].entries;
+        auto it = std::find_if(entries.begin(), entries.end(),
                                [&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
-        if (it == current->entries.end()) // the first of two equal keys wins, as the platform reads them
-            current->entries.push_back({key, value});
+        if (it == entries.end()) // the first of two equal keys wins, as the platform reads them
+            entries.push_back({key, value});
     }
+    return sections;
+}
+
+void IniFile::parse(const QByteArray& bytes)
+{
+    QString problem;
+    const QString text = decodeText(bytes, &problem);
+    if (!problem.isEmpty())
+        refuseFile(problem);
+    std::vector<Section> sections = parseSections(text);
+    // What is read must be writable again unchanged; a text from a UTF-8 or UTF-16 file may hold more.
+    QByteArray unused;
+    for (const Section& section : sections) {
+        if (!encodeCp1252(section.name, &unused))
+            refuseFile(QStringLiteral("afsnittet [%1] indeholder tegn, som filens tegnsæt (Windows-1252) ikke "
+                                      "kan rumme")
+                           .arg(section.name));
+        for (const Entry& entry : section.entries) {
+            if (!encodeCp1252(entry.key, &unused) || !encodeCp1252(entry.value, &unused))
+                refuseFile(QStringLiteral("\"%1\" i afsnittet [%2] indeholder tegn, som filens tegnsæt "
+                                          "(Windows-1252) ikke kan rumme")
+                               .arg(entry.key, section.name));
+        }
+    }
+    m_sections = std::move(sections);
     m_dirty = false;
 }
 

@@ -7,6 +7,10 @@
 // A profile (ini) file: "[Section]" lines and "Key=Value" lines in Windows-1252. Sections and keys are found
 // without regard to case and keep the case they were first written with. Changes stay in memory until
 // flush(); the destructor flushes what is left.
+//
+// A file that exists but cannot be read or decoded is never written over: the constructor throws, so there is
+// no object that could flush. Besides Windows-1252, a file saved by an editor as UTF-8 (with or without a
+// byte-order mark) or as UTF-16 with its mark is read as such; it is written back in Windows-1252.
 class IniFile
 {
 public:
@@ -16,6 +20,8 @@ public:
         OwnerOnly
     };
 
+    // Reads the file when it exists. Throws Gobelinox::Error with a Danish message naming the file when it exists
+    // but cannot be read (no access, an I/O error, a folder in its place) or its text cannot be decoded.
     explicit IniFile(const QString& fileName, Access access = Access::Shared);
     ~IniFile();
     IniFile(const IniFile&) = delete;
@@ -40,9 +46,14 @@ public:
     // Writes the file when anything changed. Throws Gobelinox::Error when it cannot be written.
     void flush();
 
-    // Parsing is exposed for the fuzzer and the tests.
+    // Parsing is exposed for the fuzzer and the tests. parse() throws Gobelinox::Error as the constructor does
+    // when the bytes cannot be decoded, and then keeps what it held before.
     void parse(const QByteArray& bytes);
     QByteArray serialize() const;
+
+    // The file's text, or a null text and *problem (a Danish phrase) when the bytes are not text this class can
+    // read back and write again without losing anything.
+    static QString decodeText(const QByteArray& bytes, QString* problem);
 
 private:
     struct Entry
@@ -59,6 +70,8 @@ private:
     const Section* findSection(const QString& name) const;
     Section& sectionForWrite(const QString& name);
     const Entry* findEntry(const QString& section, const QString& key) const;
+    static std::vector<Section> parseSections(const QString& text);
+    [[noreturn]] void refuseFile(const QString& problem) const;
 
     QString m_fileName;
     Access m_access;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -180,11 +181,17 @@ void WriteLastDatabase(const QString& name)
     QByteArray bytes;
     if (!Gobelinox::Codec::encodeCp1252(name, &bytes))
         throw Gobelinox::Error(QStringLiteral("Databasenavnet \"%1\" indeholder tegn, som ikke kan gemmes.").arg(name));
-    QFile file(Folders().LastDatabaseFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside and renamed into place: a crash or a full disk leaves the old line, never an empty file.
+    QSaveFile file(Folders().LastDatabaseFile);
+    const auto refuse = [&] {
         throw Gobelinox::Error(QStringLiteral("Kan ikke skrive filen %1: %2")
-                                   .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+                                   .arg(QDir::toNativeSeparators(Folders().LastDatabaseFile), file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        refuse();
     file.write(bytes + "\r\n");
+    if (!file.commit())
+        refuse();
 }
 
 void ResetToDefaults()

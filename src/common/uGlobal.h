@@ -44,6 +44,8 @@ ProgramSettings& Settings();
 // Computes the folders from the program file's path and creates the data and settings folders.
 // Throws Gobelinox::Error with the platform's message when a folder cannot be created.
 void InitPaths(const QString& programFilePath);
+// Both throw Gobelinox::Error with a Danish message when the settings file exists but cannot be read; the file is
+// then left exactly as it is, and the settings in memory are not changed.
 void ReadProgramSettings();
 void WriteProgramSettings();
 
@@ -54,6 +56,7 @@ void ApplyDataFolderRule();
 
 // The name of the show database opened last; empty when none.
 QString ReadLastDatabase();
+// Replaces the file as a whole (written beside it, then renamed); throws Gobelinox::Error when it cannot.
 void WriteLastDatabase(const QString& name);
 
 // Restores the built-in values (tests).

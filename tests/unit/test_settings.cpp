@@ -1,12 +1,16 @@
 #include "common/DefaultsText.h"
+#include "common/Errors.h"
 #include "common/IniFile.h"
 #include "common/StoredSecret.h"
 #include "common/uGlobal.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace uGlobal;
 
@@ -166,6 +170,69 @@ TEST_F(SettingsTest, LastDatabaseRoundTrips)
     QFile f(Folders().LastDatabaseFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Skue \xC6r\xF8 2024\r\n"));
+}
+
+TEST_F(SettingsTest, LastDatabaseIsReplacedAsAWholeNeverRewrittenInPlace)
+{
+    WriteLastDatabase(QStringLiteral("Gammel"));
+    // A second name for the old file sees what a reader, or a crash, in the middle of the write would leave.
+    const QString held = Folders().SettingsFolder + QStringLiteral("held.cfg");
+    ASSERT_TRUE(
+        ::link(QFile::encodeName(Folders().LastDatabaseFile).constData(), QFile::encodeName(held).constData()) == 0);
+    WriteLastDatabase(QStringLiteral("Ny"));
+    EXPECT_EQ(ReadLastDatabase(), QStringLiteral("Ny"));
+    QFile old(held);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("Gammel\r\n"));
+    QStringList files = QDir(Folders().SettingsFolder).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Lastdb.cfg"), QStringLiteral("held.cfg")})); // nothing half-written
+}
+
+TEST_F(SettingsTest, AnUnreadableSettingsFileStopsWithAMessageAndIsNeverWrittenOver)
+{
+    // The database password is only read, never written: a file written from the built-in values would lose it.
+    const QByteArray stored("[Data]\r\nConnectionMethod=Server\r\n[Indstillinger]\r\nDatabasePassword=lokal\r\n");
+    const struct
+    {
+        const char* why;
+        std::function<void(const QString& path)> make;
+    } cases[] = {
+        {"zero bytes after a crash",
+         [&](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(stored + QByteArray(512, '\0'));
+         }},
+        {"an I/O error while reading",
+         [](const QString& path) { QFile::link(QStringLiteral("/proc/self/mem"), path); }},
+    };
+    for (const auto& c : cases) {
+        const QString path = Folders().ProgramSettingsFile;
+        QFile::remove(path);
+        c.make(path);
+        const auto snapshot = [&] {
+            QFile f(path);
+            return QFileInfo(path).symLinkTarget() +
+                   QString::fromLatin1(f.open(QIODevice::ReadOnly) ? f.readAll() : "");
+        };
+        const QString before = snapshot();
+        ResetToDefaults();
+
+        try {
+            ReadProgramSettings();
+            ADD_FAILURE() << c.why << ": read without an error";
+        } catch (const Gobelinox::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("skue.ini kan ikke læses"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(Settings().ConnectionMethod, QStringLiteral("Local")) << c.why;
+
+        Settings().StoreCredentials = true;
+        Settings().Username = QStringLiteral("ny");
+        EXPECT_THROW(WriteProgramSettings(), Gobelinox::Error) << c.why;
+        EXPECT_EQ(snapshot(), before) << c.why;
+        QFile::remove(path);
+    }
 }
 
 TEST(DefaultsText, NumbersAndLineBreaks)
