@@ -29,6 +29,27 @@ fi
 
 state="$(mkdir -p "$state" && cd "$state" && pwd)"
 root="$state/root"
+
+# An interrupted or failed start leaves nothing behind: no half-started server holding the files, and no pid or
+# env file that would make the next run (or the tests) believe a server is up.
+pid=""
+started_ok=""
+cleanup() {
+  [[ -n "$started_ok" ]] && return
+  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -f "$state/server.pid" "$state/fbserver.env" "$state/server.pid.new" "$state/fbserver.env.new"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 rm -rf "$root" "$state/lock" "$state/tmp"
 mkdir -p "$root/intl" "$state/lock" "$state/tmp"
 
@@ -104,6 +125,7 @@ for attempt in $(seq 1 20); do
   [[ -n "$started" ]] && break
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  pid=""
 done
 
 if [[ -z "$started" ]]; then
@@ -111,10 +133,14 @@ if [[ -z "$started" ]]; then
   exit 1
 fi
 
-echo "$pid" > "$state/server.pid"
-cat > "$state/fbserver.env" <<ENV
+# Each file appears whole or not at all.
+echo "$pid" > "$state/server.pid.new"
+cat > "$state/fbserver.env.new" <<ENV
 FBSERVER_HOST=127.0.0.1
 FBSERVER_PORT=$started
 FBSERVER_PASSWORD=$password
 ENV
+mv "$state/server.pid.new" "$state/server.pid"
+mv "$state/fbserver.env.new" "$state/fbserver.env"
+started_ok=1
 echo "fbserver-up: Firebird listening on 127.0.0.1:$started (pid $pid)"

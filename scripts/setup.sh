@@ -12,7 +12,8 @@ packages=(
   poppler-utils xvfb xauth
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(firebird3.0-server libgtest-dev libgmock-dev googletest libbenchmark-dev clang)
+  # clang's libFuzzer and sanitizer runtimes are only recommended by clang, and recommendations are not installed.
+  packages+=(firebird3.0-server libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev)
 fi
 
 missing=()
@@ -23,8 +24,20 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-SUDO=""
-[[ $(id -u) -ne 0 ]] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo drops the environment by default: the frontend setting has to travel inside the command.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    {
+      echo "setup.sh: disse pakker mangler: ${missing[*]}"
+      echo "Der er hverken root-rettigheder eller sudo. Kør som root:"
+      echo "  DEBIAN_FRONTEND=noninteractive apt-get update -qq"
+      echo "  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ${missing[*]}"
+      echo "og kør derefter $0 ${*} igen."
+    } >&2
+    exit 1
+  fi
+  apt=(sudo "${apt[@]}")
+fi
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
