@@ -3,12 +3,19 @@
 #include "DbTestSupport.h"
 
 #include "common/Errors.h"
+#include "data/fb/FbDatabase.h"
 #include "data/fb/FbError.h"
 #include "data/fb/FbScript.h"
 
+#include <ibase.h>
+
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace Gobelinox;
 using namespace Gobelinox::Fb;
@@ -201,6 +208,65 @@ TEST_F(FbClientTest, AttachedUsersListsEveryAttachment)
     EXPECT_EQ(m_db.attachedUsers(), QStringList{QStringLiteral("SYSDBA")});
     DbTest::Connection second(m_file);
     EXPECT_EQ(m_db.attachedUsers().size(), 2);
+}
+
+// The answer is read from a buffer of exactly its own size, so that a read past it is a fault the sanitizers see.
+TEST(AttachedUsersAnswer, ReadsTheServersListAndRefusesADamagedOne)
+{
+    using Bytes = std::vector<unsigned char>;
+    const auto name = [](const char* user) {
+        const auto n = static_cast<unsigned char>(std::strlen(user));
+        Bytes b{isc_info_user_names, static_cast<unsigned char>(n + 1), 0, n};
+        b.insert(b.end(), user, user + n);
+        return b;
+    };
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const Bytes end{isc_info_end};
+    struct Case
+    {
+        const char* why;
+        Bytes answer;
+        QStringList users; // expected when readable
+        bool truncated;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"two attachments", join({name("SYSDBA"), name("ANNE"), end}), {"SYSDBA", "ANNE"}, false, true},
+        {"a name padded with blanks", join({name("SYSDBA  "), end}), {"SYSDBA"}, false, true},
+        {"an item the list does not use is skipped",
+         join({Bytes{99, 2, 0, 7, 7}, name("ANNE"), end}),
+         {"ANNE"},
+         false,
+         true},
+        {"too small a buffer: ask again", join({name("SYSDBA"), Bytes{isc_info_truncated}}), {"SYSDBA"}, true, true},
+        {"a name longer than its item", join({Bytes{isc_info_user_names, 2, 0, 200, 'A'}, end}), {}, false, false},
+        {"the last name's length runs past the buffer", Bytes{isc_info_user_names, 1, 0, 40}, {}, false, false},
+        {"an item longer than the buffer", Bytes{isc_info_user_names, 50, 0, 3, 'A', 'B', 'C'}, {}, false, false},
+        {"an item without a name", join({Bytes{isc_info_user_names, 0, 0}, end}), {}, false, false},
+        {"the length cut off", Bytes{isc_info_user_names, 5}, {}, false, false},
+        {"no end mark", name("SYSDBA"), {}, false, false},
+        {"the server reports an error", join({Bytes{isc_info_error, 4, 0, 1, 0, 0, 0}, end}), {}, false, false},
+        {"nothing at all", Bytes{}, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        // A heap block of the answer's own size.
+        const auto exact = std::make_unique<unsigned char[]>(std::max<std::size_t>(c.answer.size(), 1));
+        std::copy(c.answer.begin(), c.answer.end(), exact.get());
+        try {
+            const AttachedUsersAnswer answer = parseAttachedUsers(exact.get(), c.answer.size());
+            EXPECT_TRUE(c.readable) << c.why << ": read as " << answer.users.join(',').toStdString();
+            EXPECT_EQ(answer.users, c.users) << c.why;
+            EXPECT_EQ(answer.truncated, c.truncated) << c.why;
+        } catch (const Gobelinox::Error& e) {
+            EXPECT_FALSE(c.readable) << c.why << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Databaseserveren"))) << c.why;
+        }
+    }
 }
 
 TEST(FbConnect, MissingFileStopsWithTheServersMessage)

@@ -113,38 +113,55 @@ Firebird::IAttachment* Database::attachment() const
     return m_attachment;
 }
 
+AttachedUsersAnswer parseAttachedUsers(const unsigned char* info, std::size_t length)
+{
+    const auto unreadable = [] {
+        throw Gobelinox::Error(QStringLiteral("Databaseserverens svar om de forbundne brugere kan ikke læses."));
+    };
+    AttachedUsersAnswer answer;
+    std::size_t pos = 0;
+    while (pos < length) {
+        const unsigned char item = info[pos++];
+        if (item == isc_info_end)
+            return answer;
+        if (item == isc_info_truncated) {
+            answer.truncated = true;
+            return answer;
+        }
+        if (length - pos < 2)
+            unreadable();
+        const std::size_t itemLength = std::size_t(info[pos]) | std::size_t(info[pos + 1]) << 8;
+        pos += 2;
+        if (itemLength > length - pos)
+            unreadable();
+        if (item == isc_info_error) {
+            throw Gobelinox::Error(
+                QStringLiteral("Databaseserveren kunne ikke oplyse, hvilke brugere der er forbundet til databasen."));
+        }
+        if (item == isc_info_user_names) {
+            // The name's own length must stay inside its item: it is the one byte a damaged answer lies with.
+            if (itemLength < 1 || std::size_t(info[pos]) > itemLength - 1)
+                unreadable();
+            answer.users << QString::fromLatin1(reinterpret_cast<const char*>(info + pos + 1), info[pos]).trimmed();
+        }
+        pos += itemLength;
+    }
+    unreadable(); // no end mark
+    return answer;
+}
+
 QStringList Database::attachedUsers()
 {
     Firebird::IAttachment* att = attachment();
     const unsigned char items[] = {isc_info_user_names, isc_info_end};
     for (unsigned size = 1024; size <= 1024u * 1024u; size *= 4) {
-        QByteArray buffer(int(size), '\0');
+        std::vector<unsigned char> buffer(size);
         Api::Status status;
-        att->getInfo(&status, sizeof items, items, size, reinterpret_cast<unsigned char*>(buffer.data()));
+        att->getInfo(&status, sizeof items, items, size, buffer.data());
         status.check("getInfo");
-
-        QStringList users;
-        bool truncated = false;
-        const auto* p = reinterpret_cast<const unsigned char*>(buffer.constData());
-        const auto* end = p + size;
-        while (p < end && *p != isc_info_end) {
-            const unsigned char item = *p++;
-            if (item == isc_info_truncated) {
-                truncated = true;
-                break;
-            }
-            if (p + 2 > end)
-                break;
-            const int length = isc_portable_integer(p, 2);
-            p += 2;
-            if (item == isc_info_user_names && length > 0 && p + length <= end) {
-                const int nameLength = p[0];
-                users << QString::fromLatin1(reinterpret_cast<const char*>(p + 1), nameLength).trimmed();
-            }
-            p += length;
-        }
-        if (!truncated)
-            return users;
+        AttachedUsersAnswer answer = parseAttachedUsers(buffer.data(), buffer.size());
+        if (!answer.truncated)
+            return answer.users;
     }
     throw Gobelinox::Error(QStringLiteral("Listen over forbundne brugere er for lang."));
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <vector>
 
 namespace Firebird {
@@ -11,6 +12,20 @@ class IAttachment;
 namespace Gobelinox::Fb {
 
 class Transaction;
+
+// The answer to an isc_info_user_names request as the server writes it into the info buffer: per attachment the
+// item, a two-byte length, and the user name with its one-byte length in front; then isc_info_end, or
+// isc_info_truncated when the buffer was too small.
+struct AttachedUsersAnswer
+{
+    QStringList users;
+    bool truncated = false; // ask again with a larger buffer
+};
+
+// Reads the first `length` bytes of `info` and never past them. Throws Gobelinox::Error with a Danish message when
+// the answer cannot be read (an item or a name that runs past its space, no end mark) or the server reports an error:
+// a list that is guessed at could let an upgrade start while others are connected.
+AttachedUsersAnswer parseAttachedUsers(const unsigned char* info, std::size_t length);
 
 // One database connection, named and configured before it connects, as the data module's three connections
 // are. The parameters are "key=value" texts in the order they go into the attachment's parameter block:
