@@ -2,7 +2,6 @@
 
 #include "common/Dialogs.h"
 #include "common/RecordID.h"
-#include "common/SafeUrl.h"
 #include "common/uGlobal.h"
 #include "data/dmMainDb.h"
 #include "data/dmMainSchema.h"
@@ -11,22 +10,25 @@
 #include "widgets/DatasetTableView.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
+#include "widgets/OpenAddress.h"
 #include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Gobelinox;
@@ -290,6 +292,8 @@ QWidget* TUdstilForm::buildClubTab()
     form->addRow(QStringLiteral("Hjemmeside :"), edtHjemmeside);
     auto* logo = new QHBoxLayout;
     edtLogo = edit("Logo");
+    // A typed path shows its picture at once, as a chosen one does.
+    connect(edtLogo, &QLineEdit::textEdited, this, [this] { showLogo(edtLogo->text()); });
     logo->addWidget(edtLogo, 1);
     btnLoad = new QPushButton(QStringLiteral("..."), page);
     connect(btnLoad, &QPushButton::clicked, this, [this] { Gui::runGuarded([this] { btnLoadClick(); }); });
@@ -352,14 +356,36 @@ void TUdstilForm::pcMainChange()
 void TUdstilForm::LoadLogo()
 {
     m_logoLoaded = true;
-    const QString path = dmMain->cdsForening.field(QStringLiteral("Logo")).asString();
+    showLogo(dmMain->cdsForening.field(QStringLiteral("Logo")).asString());
+}
+
+bool TUdstilForm::showLogo(const QString& path)
+{
     QPixmap picture;
-    if (!path.isEmpty() && QFileInfo::exists(path))
+    if (!path.trimmed().isEmpty() && QFileInfo(path).isFile())
         picture.load(path);
-    if (picture.isNull())
-        imgLogo->clear();
-    else
+    if (!picture.isNull()) {
         imgLogo->setPixmap(picture.scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return true;
+    }
+    // An empty frame would look like a logo still loading; say why there is none.
+    imgLogo->clear();
+    if (!path.trimmed().isEmpty())
+        imgLogo->setText(QFileInfo(path).isFile() ? QStringLiteral("Billedet kan ikke vises.")
+                                                  : QStringLiteral("Billedet findes ikke."));
+    return path.trimmed().isEmpty();
+}
+
+QString TUdstilForm::logoFileFilter()
+{
+    // Only what this program can draw is offered; a logo it cannot show would be missing from every printout.
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList patterns;
+    for (const char* format : {"jpg", "jpeg", "png", "bmp", "gif", "wmf", "emf"}) {
+        if (readable.contains(QByteArray(format)))
+            patterns << QStringLiteral("*.") + QLatin1String(format);
+    }
+    return QStringLiteral("Graphic files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 void TUdstilForm::btnStdUdstilClick()
@@ -385,13 +411,16 @@ void TUdstilForm::btnLoadClick()
     Dataset& club = dmMain->cdsForening;
     if (!club.editing())
         club.isEmpty() ? club.append() : club.edit();
-    const QString chosen = Gui::chooseOpenFile(this, QStringLiteral("Vælg Logo billede"),
-                                               QStringLiteral("Graphic files (*.jpg *.jpeg *.bmp *.wmf *.emf)"),
+    const QString chosen = Gui::chooseOpenFile(this, QStringLiteral("Vælg Logo billede"), logoFileFilter(),
                                                club.field(QStringLiteral("Logo")).asString());
     if (chosen.isEmpty())
         return;
     club.field(QStringLiteral("Logo")).setValue(chosen);
-    LoadLogo();
+    m_logoLoaded = true;
+    if (!showLogo(chosen))
+        Dialogs::MessageDialog(
+            QStringLiteral("Billedet \"%1\" kan ikke indlæses.").arg(QDir::toNativeSeparators(chosen)),
+            Dialogs::mtWarning);
 }
 
 void TUdstilForm::AdministratorFunctions()
@@ -433,14 +462,6 @@ void TUdstilForm::AdministratorFunctions()
     dmMain->CommitTransactions();
 }
 
-void TUdstilForm::openAddress(const QString& text, bool mail)
-{
-    const QUrl url =
-        openableAddress(mail && !text.contains(QLatin1Char(':')) ? QStringLiteral("mailto:") + text : text);
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
-}
-
 bool TUdstilForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -449,11 +470,11 @@ bool TUdstilForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == edtEmail) {
-            openAddress(edtEmail->text(), true);
+            Gui::openWebAddress(edtEmail->text());
             return true;
         }
         if (watched == edtHjemmeside) {
-            openAddress(edtHjemmeside->text(), false);
+            Gui::openWebAddress(edtHjemmeside->text());
             return true;
         }
     }

@@ -71,6 +71,8 @@ public:
     void btnLoadClick();
     void AdministratorFunctions();
     void LoadLogo();
+    // The logo chooser's filter: only the picture formats this program can draw.
+    static QString logoFileFilter();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,7 +85,8 @@ private:
     QWidget* buildCatalogueTab();
     QWidget* buildClubTab();
     QWidget* buildSyncTab();
-    void openAddress(const QString& text, bool mail);
+    // Shows the picture of a logo path; false when there is a path but no picture to show.
+    bool showLogo(const QString& path);
 
     Gobelinox::Widgets::DataBinder* m_show = nullptr;
     Gobelinox::Widgets::DataBinder* m_club = nullptr;

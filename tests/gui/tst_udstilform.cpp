@@ -5,9 +5,14 @@
 #include "common/IniFile.h"
 #include "show/ShowDefaults.h"
 #include "show/frmUdstil.h"
+#include "widgets/OpenAddress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +21,19 @@
 #include <QtTest>
 
 using namespace Gobelinox;
+
+// Receives the addresses the desktop would open, so that the test never starts a browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UrlCatcher(QStringList* opened) : m_opened(opened) {}
+public slots:
+    void open(const QUrl& url) { *m_opened << url.toString(); }
+
+private:
+    QStringList* m_opened;
+};
 
 class TestUdstilForm : public QObject
 {
@@ -173,6 +191,69 @@ private slots:
         QCOMPARE(dmMain->cdsSkue.field("Skue").asString(), QStringLiteral("Vissenbjerg"));
         m_show->open();
         QCOMPARE(dmMain->cdsSkue.field("Skue").asString(), QStringLiteral("Vissenbjerg"));
+    }
+
+    // The logo: a typed path shows at once, a file that is no picture says so, and the chooser offers only
+    // formats this program can draw.
+    void logoShowsOrSaysWhyNot()
+    {
+        TUdstilForm form;
+        form.show();
+        form.pcMain->setCurrentWidget(form.tsForening);
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        const QString good = m_show->path(QStringLiteral("logo.png"));
+        QVERIFY(picture.save(good));
+        const QString bad = m_show->path(QStringLiteral("logo.jpg"));
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("no picture here");
+        }
+        form.edtLogo->setFocus();
+        form.edtLogo->selectAll();
+        QTest::keyClicks(form.edtLogo, good);
+        QVERIFY(!form.imgLogo->pixmap().isNull());
+        form.edtLogo->selectAll();
+        QTest::keyClicks(form.edtLogo, bad);
+        QVERIFY(form.imgLogo->pixmap().isNull());
+        QCOMPARE(form.imgLogo->text(), QStringLiteral("Billedet kan ikke vises."));
+
+        DialogSeam::pushFileName(bad);
+        form.btnLoad->click();
+        QCOMPARE(DialogSeam::takeTexts(), QStringList{QStringLiteral("Billedet \"%1\" kan ikke indlæses.").arg(bad)});
+        QCOMPARE(dmMain->cdsForening.field("Logo").asString(), bad); // the choice is kept; the user decides
+        DialogSeam::pushFileName(good);
+        form.btnLoad->click();
+        QVERIFY(DialogSeam::takeTexts().isEmpty());
+        QVERIFY(!form.imgLogo->pixmap().isNull());
+        QVERIFY(form.close());
+        QCOMPARE(dmMain->cdsForening.field("Logo").asString(), good);
+
+        const QString filter = TUdstilForm::logoFileFilter();
+        QVERIFY(filter.contains(QStringLiteral("*.jpg")) && filter.contains(QStringLiteral("*.png")));
+        for (const QString& pattern : filter.section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' ')))
+            QVERIFY2(QImageReader::supportedImageFormats().contains(pattern.mid(2).toLatin1()), qPrintable(pattern));
+    }
+
+    // Web addresses from the club record open only as web pages or e-mail; anything else is refused by name.
+    void addressesOpenOnlyAsWebOrMail()
+    {
+        QStringList opened;
+        UrlCatcher catcher(&opened);
+        for (const char* scheme : {"https", "http", "mailto", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+        Gui::openWebAddress(QStringLiteral("klub@example.dk"));
+        Gui::openWebAddress(QStringLiteral("www.example.dk"));
+        Gui::openWebAddress(QStringLiteral("file:///etc/passwd"));
+        Gui::openWebAddress(QStringLiteral("/usr/bin/xterm"));
+        for (const char* scheme : {"https", "http", "mailto", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QCOMPARE(opened,
+                 (QStringList{QStringLiteral("mailto:klub@example.dk"), QStringLiteral("https://www.example.dk")}));
+        QCOMPARE(DialogSeam::takeTexts(),
+                 (QStringList{QStringLiteral("Adressen \"file:///etc/passwd\" kan ikke åbnes."),
+                              QStringLiteral("Adressen \"/usr/bin/xterm\" kan ikke åbnes.")}));
     }
 
     void administratorFunctions()
