@@ -324,6 +324,11 @@ void TDeltagerForm::btnAnmeldMasseClick()
 
 void TDeltagerForm::btnAnmeldEnkeltvisClick()
 {
+    // An animal without an exhibitor could never be written: say so before the form opens on it.
+    if (dmMain->cdsUdstiller.isEmpty()) {
+        Dialogs::ShowInformationMessage(QStringLiteral("Ingen udstiller valgt."));
+        return;
+    }
     Dataset& animals = dmMain->cdsDyr;
     TDyrForm dialog(this);
     DialogTail tail(animals);

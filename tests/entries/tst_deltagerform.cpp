@@ -63,11 +63,13 @@ private slots:
         QCOMPARE(form.pcMain->currentWidget(), form.tsUdstillere);
         QVERIFY(!form.pcMain->isTabVisible(form.pcMain->indexOf(form.tsEmails)));
         form.btnAnmeldMasse->click();
+        form.btnAnmeldEnkeltvis->click();
         form.btnEditUdstiller->click();
         form.btnEdit->click();
         QCOMPARE(DialogSeam::takeTexts(),
-                 (QStringList{QStringLiteral("Ingen udstiller valgt."), QStringLiteral("Inten udstiller valgt."),
-                              QStringLiteral("Intet dyr valgt.")}));
+                 (QStringList{QStringLiteral("Ingen udstiller valgt."), QStringLiteral("Ingen udstiller valgt."),
+                              QStringLiteral("Inten udstiller valgt."), QStringLiteral("Intet dyr valgt.")}));
+        QCOMPARE(dm->cdsDyr.state(), DatasetState::Browse);
         QTest::keyClick(form.grdUdstiller, Qt::Key_F5);
         QCOMPARE(dm->cdsUdstiller.state(), DatasetState::Browse);
         form.btnDelUdstil->click(); // nothing to delete, nothing being typed: nothing happens
