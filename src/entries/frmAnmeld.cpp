@@ -29,7 +29,7 @@ TAnmeldForm::TAnmeldForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("AnmeldForm"));
     setWindowTitle(QStringLiteral("Anmeld"));
     TdmMain& dm = *dmMain;
-    // FormCreate: only breeds and variants the herd book knows, for as long as the dialog lives.
+    // Only breeds and variants the herd book knows, for as long as the dialog lives.
     dm.cdsRaceSrch.setFilterText(kKnownOnline);
     dm.cdsVarSrch.setFilterText(kKnownOnline);
     m_filtered = true;

@@ -59,7 +59,7 @@ TDyrForm::TDyrForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Dyr"));
     TdmMain& dm = *dmMain;
     m_dyr = &dm.cdsDyr;
-    // FormCreate: only breeds and variants that the herd book knows can be chosen while the window lives.
+    // Only breeds and variants that the herd book knows can be chosen while the window lives.
     dm.cdsRaceSrch.setFilterText(kKnownOnline);
     dm.cdsVarSrch.setFilterText(kKnownOnline);
     m_filtered = true;

@@ -19,7 +19,7 @@ public:
     explicit TMedlemForm(QWidget* parent = nullptr);
     ~TMedlemForm() override;
 
-    // Set by the exchange flows before the window is shown (their issue wires them).
+    // Set by the exchange flows before the window is shown, to start their click as soon as it opens.
     bool doSynchronize = false;
     bool doAssignNumbers = false;
 

@@ -32,7 +32,7 @@ TEST(DatabaseNames, FollowTheConnectionSettings)
          "/data/Test/SKUE.GDB",
          "/data/STANDARD.GDB",
          "/data/MEDLEM.FDB"},
-        {"TCP: server:path with the server's own (Windows) separators, the documented example",
+        {"TCP: server:path with the server's own (Windows) separators, as an office types it",
          {"Server", "srv", "TCP", "D:\\Data\\", "/net/share/"},
          "srv:D:\\Data\\Test\\SKUE.GDB",
          "srv:D:\\Data\\STANDARD.GDB",
