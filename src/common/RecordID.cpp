@@ -1,17 +1,22 @@
 #include "common/RecordID.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QThread>
 
 namespace Gobelinox::StrUtils {
 namespace {
 
+constexpr int KeysPerSecond = 10000;
+
 struct GeneratorState
 {
-    QString lastSecond;
-    QString firstKeyOfSecond;
-    qint16 counter = 0;
+    // The second the last key was made in. It only ever grows: a clock set back keeps using it.
+    qint64 second = -1;
+    int counter = 0; // the next counter to hand out; it began at a random place and runs round
+    int issued = 0;  // keys made in that second, of every prefix
     Clock clock;
+    RandomSource random;
     std::function<void()> waitHook;
 };
 
@@ -22,6 +27,21 @@ GeneratorState& state()
 }
 
 QDateTime now() { return state().clock ? state().clock() : QDateTime::currentDateTime(); }
+
+int randomStart()
+{
+    const int r = state().random ? state().random(KeysPerSecond)
+                                 : int(QRandomGenerator::global()->bounded(quint32(KeysPerSecond)));
+    return (r % KeysPerSecond + KeysPerSecond) % KeysPerSecond;
+}
+
+void openSecond(qint64 second)
+{
+    GeneratorState& s = state();
+    s.second = second;
+    s.counter = randomStart();
+    s.issued = 0;
+}
 
 void waitForNextSecond()
 {
@@ -51,35 +71,47 @@ qint64 RecordSeconds(const QDateTime& localTime)
 QString NewRecordID(const QString& prefix)
 {
     GeneratorState& s = state();
-    const QString tail = prefix.trimmed() + QStringLiteral("ZZZZZZ");
-    QString key;
+    qint64 fullAt = -1; // the clock's second when the second in use was found full
     for (;;) {
-        const QString h = QStringLiteral("%1").arg(RecordSeconds(now()), 10, 16, QLatin1Char('0')).toUpper();
-        if (h != s.lastSecond) {
-            s.counter = 0;
-            s.lastSecond = h;
-        }
-        key = (h + QStringLiteral("%1").arg(s.counter, 4, 10, QLatin1Char('0')) + tail).left(20);
-        if (key != s.firstKeyOfSecond)
+        const qint64 clockSecond = RecordSeconds(now());
+        if (clockSecond > s.second) {
+            openSecond(clockSecond);
             break;
-        // 10,000 keys within one second: the counter has wrapped, so wait for the clock.
+        }
+        // The clock is in the second in use, or behind it after being set back: keep counting there, so that
+        // no key of an earlier second can come again.
+        if (s.issued < KeysPerSecond)
+            break;
+        // All 10,000 counters of the second are used. Once the clock has ticked, go on in the next second even
+        // when the clock is still behind: waiting for it to catch up would hold the program for as long as the
+        // clock was set back, an hour at the end of summer time.
+        if (fullAt >= 0 && clockSecond != fullAt) {
+            openSecond(s.second + 1);
+            break;
+        }
+        if (fullAt < 0)
+            fullAt = clockSecond;
         waitForNextSecond();
     }
-    if (s.counter == 0)
-        s.firstKeyOfSecond = key;
-    s.counter = s.counter < 9999 ? static_cast<qint16>(s.counter + 1) : 0;
+    const QString key =
+        (QStringLiteral("%1").arg(s.second, 10, 16, QLatin1Char('0')).toUpper() +
+         QStringLiteral("%1").arg(s.counter, 4, 10, QLatin1Char('0')) + prefix.trimmed() + QStringLiteral("ZZZZZZ"))
+            .left(20);
+    s.counter = (s.counter + 1) % KeysPerSecond;
+    ++s.issued;
     return key;
 }
 
 void setRecordIdClock(Clock clock) { state().clock = std::move(clock); }
+void setRecordIdRandom(RandomSource random) { state().random = std::move(random); }
 void setRecordIdWaitHook(std::function<void()> hook) { state().waitHook = std::move(hook); }
 
 void resetRecordIdState()
 {
     GeneratorState& s = state();
-    s.lastSecond.clear();
-    s.firstKeyOfSecond.clear();
+    s.second = -1;
     s.counter = 0;
+    s.issued = 0;
 }
 
 } // namespace Gobelinox::StrUtils
