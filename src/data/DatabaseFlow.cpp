@@ -5,6 +5,8 @@
 #include "common/uGlobal.h"
 #include "data/DatabaseFolders.h"
 #include "data/DatabaseNames.h"
+#include "data/FieldNames.h"
+#include "data/dataset/EditScope.h"
 #include "data/dmMainDb.h"
 #include "data/fb/FbStatement.h"
 
@@ -35,17 +37,12 @@ void prepareNewShow(TdmMain& dm)
 {
     Dataset& show = dm.cdsSkue;
     for (show.first(); !show.eof(); show.next()) {
-        show.edit();
-        try {
-            for (const char* f :
-                 {"FraDato", "TilDato", "AflevDato", "AflevFraKl", "AflevTilKl", "StambogID", "WebForkortelse"})
-                show.field(QString::fromLatin1(f)).clear();
-            show.field(QStringLiteral("Uniquekey")).setValue(StrUtils::NewRecordID(QStringLiteral("SBS")));
-            show.post();
-        } catch (...) {
-            show.cancel();
-            throw;
-        }
+        EditScope row(show);
+        for (const QString& f : {Col::Skue::FraDato, Col::Skue::TilDato, Col::Skue::AflevDato, Col::Skue::AflevFraKl,
+                                 Col::Skue::AflevTilKl, Col::Skue::StambogID, Col::Skue::WebForkortelse})
+            show.field(f).clear();
+        show.field(Col::Uniquekey).setValue(StrUtils::NewRecordID(QStringLiteral("SBS")));
+        row.post();
     }
 }
 

@@ -3,6 +3,8 @@
 #include "common/Dialogs.h"
 #include "common/RecordID.h"
 #include "common/uGlobal.h"
+#include "data/FieldNames.h"
+#include "data/dataset/EditScope.h"
 #include "data/dmMainDb.h"
 #include "data/dmMainSchema.h"
 #include "show/ShowDefaults.h"
@@ -33,6 +35,8 @@
 
 using namespace Gobelinox;
 using Gobelinox::Data::Dataset;
+using Gobelinox::Data::EditScope;
+namespace Col = Gobelinox::Data::Col;
 using Gobelinox::Widgets::DataBinder;
 
 namespace {
@@ -356,7 +360,7 @@ void TUdstilForm::pcMainChange()
 void TUdstilForm::LoadLogo()
 {
     m_logoLoaded = true;
-    showLogo(dmMain->cdsForening.field(QStringLiteral("Logo")).asString());
+    showLogo(dmMain->cdsForening.field(Col::Forening::Logo).asString());
 }
 
 bool TUdstilForm::showLogo(const QString& path)
@@ -412,10 +416,10 @@ void TUdstilForm::btnLoadClick()
     if (!club.editing())
         club.isEmpty() ? club.append() : club.edit();
     const QString chosen = Gui::chooseOpenFile(this, QStringLiteral("Vælg Logo billede"), logoFileFilter(),
-                                               club.field(QStringLiteral("Logo")).asString());
+                                               club.field(Col::Forening::Logo).asString());
     if (chosen.isEmpty())
         return;
-    club.field(QStringLiteral("Logo")).setValue(chosen);
+    club.field(Col::Forening::Logo).setValue(chosen);
     m_logoLoaded = true;
     if (!showLogo(chosen))
         Dialogs::MessageDialog(
@@ -431,33 +435,23 @@ void TUdstilForm::AdministratorFunctions()
     if (code.compare(uGlobal::Settings().AdministratorCode, Qt::CaseInsensitive) != 0)
         return;
     Dataset& show = dmMain->cdsSkue;
-    if (show.field(QStringLiteral("StambogID")).isNull()) {
+    if (show.field(Col::Skue::StambogID).isNull()) {
         if (Dialogs::MessageDialog(
                 QStringLiteral("Ønsker du at generere ny unik nøgle (der benyttes som reference til til ") +
                     herdBookHost() + QStringLiteral(") ?"),
                 Dialogs::mtConfirmation) != Dialogs::mrYes)
             return;
-        show.edit();
-        try {
-            show.field(QStringLiteral("Uniquekey")).setValue(StrUtils::NewRecordID(QStringLiteral("SBS")));
-            show.post();
-        } catch (...) {
-            show.cancel();
-            throw;
-        }
+        EditScope row(show);
+        show.field(Col::Uniquekey).setValue(StrUtils::NewRecordID(QStringLiteral("SBS")));
+        row.post();
     } else {
         if (Dialogs::MessageDialog(QStringLiteral("Ønsker du at nulstille stambogs id (link til ") + herdBookHost() +
                                        QStringLiteral(") ?"),
                                    Dialogs::mtConfirmation) != Dialogs::mrYes)
             return;
-        show.edit();
-        try {
-            show.field(QStringLiteral("StambogID")).clear();
-            show.post();
-        } catch (...) {
-            show.cancel();
-            throw;
-        }
+        EditScope row(show);
+        show.field(Col::Skue::StambogID).clear();
+        row.post();
     }
     dmMain->CommitTransactions();
 }
