@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "common/Dialogs.h"
+#include "common/Errors.h"
 #include "common/SafeUrl.h"
 #include "common/uGlobal.h"
 #include "data/DatabaseFlow.h"
@@ -94,16 +95,59 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TMainForm::~TMainForm() { freeDataModule(); }
+TMainForm::~TMainForm()
+{
+    // Closing the window has closed the show already; this is for a window that goes without being closed.
+    if (m_dm && !closeDataModule())
+        freeDataModule();
+}
 
 void TMainForm::freeDataModule()
 {
+    m_unwrittenLeft = false;
+    if (m_dm) {
+        std::unique_ptr<TdmMain> dm = std::move(m_dm);
+        dmMain = nullptr;
+        dm->discardAndClose();
+    }
+    setWindowTitle(kTitle);
+    UpdateControls();
+}
+
+bool TMainForm::closeDataModule(AfterClose after)
+{
     if (!m_dm)
-        return;
-    // Closing the data module writes what is left and disconnects; an error there must not keep it alive.
-    std::unique_ptr<TdmMain> dm = std::move(m_dm);
-    dmMain = nullptr;
-    dm.reset();
+        return true;
+    if (after == AfterClose::Free && m_unwrittenLeft) {
+        freeDataModule();
+        return true;
+    }
+    const bool closed = Gui::runGuarded([this] {
+        Gui::WaitCursor wait;
+        try {
+            m_dm->CloseDatabase();
+        } catch (const std::exception& e) {
+            // The show is still open with what could not be written.
+            m_unwrittenLeft = true;
+            throw Error(exceptionText(e) + QStringLiteral("\r\n") +
+                        QStringLiteral("Ret ændringerne, eller luk skuet igen for at kassere dem."));
+        }
+    });
+    if (!closed)
+        return false;
+    m_unwrittenLeft = false;
+    if (after == AfterClose::Free) {
+        freeDataModule();
+        return true;
+    }
+    const bool reopened = Gui::runGuarded([this] {
+        Gui::WaitCursor wait;
+        m_dm->OpenDatabase();
+    });
+    // A show that cannot be opened again holds nothing unwritten: everything was written before it closed.
+    if (!reopened)
+        freeDataModule();
+    return reopened;
 }
 
 void TMainForm::createButtons(QWidget* central)
@@ -331,13 +375,18 @@ void TMainForm::btnSynchronizeMouseEnter()
 
 void TMainForm::btnDatabaseClick()
 {
+    // Choosing another database always starts from the state without one; a show that cannot be written
+    // stays open instead, until the user gives up what is left.
+    if (m_dm) {
+        if (m_unwrittenLeft &&
+            Dialogs::MessageDialog(QStringLiteral("Ændringer, som ikke kunne gemmes, bliver kasseret. "
+                                                  "Ønsker du at fortsætte ?"),
+                                   Dialogs::mtConfirmation) != Dialogs::mrYes)
+            return;
+        if (!closeDataModule())
+            return;
+    }
     Gui::runGuarded([this] {
-        // Choosing another database always starts from the state without one.
-        if (m_dm) {
-            freeDataModule();
-            setWindowTitle(kTitle);
-            UpdateControls();
-        }
         TDatabaseForm form(this);
         if (form.exec() != QDialog::Accepted) {
             UpdateControls();
@@ -378,14 +427,20 @@ void TMainForm::openWorkWindow(QPushButton* button, const std::function<void()>&
     });
 }
 
+void TMainForm::reread(Data::Dataset& dataset)
+{
+    if (!m_dm->holdsUnwrittenWork(dataset))
+        m_dm->refresh(dataset);
+}
+
 void TMainForm::btnUdstilClick()
 {
     openWorkWindow(
         btnUdstil,
         [this] {
-            m_dm->refresh(m_dm->cdsSkue);
-            m_dm->refresh(m_dm->cdsDommere);
-            m_dm->refresh(m_dm->cdsForening);
+            reread(m_dm->cdsSkue);
+            reread(m_dm->cdsDommere);
+            reread(m_dm->cdsForening);
             m_dm->CommitTransactions();
         },
         [this] {
@@ -399,8 +454,8 @@ void TMainForm::btnDeltagerClick()
     openWorkWindow(
         btnDeltager,
         [this] {
-            m_dm->refresh(m_dm->cdsUdstiller);
-            m_dm->refresh(m_dm->cdsDyr);
+            reread(m_dm->cdsUdstiller);
+            reread(m_dm->cdsDyr);
             m_dm->CommitTransactions();
         },
         [this] {
@@ -414,7 +469,7 @@ void TMainForm::miMedlemmerClick()
     openWorkWindow(
         nullptr,
         [this] {
-            m_dm->refresh(m_dm->cdsMedlem);
+            reread(m_dm->cdsMedlem);
             m_dm->CommitTransactions();
         },
         [this] {
@@ -436,10 +491,10 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (Dialogs::MessageDialog(QStringLiteral("Ønsker du at lukke at afslutte programmet ?"),
-                               Dialogs::mtConfirmation) != Dialogs::mrYes) {
+                               Dialogs::mtConfirmation) != Dialogs::mrYes ||
+        !closeDataModule()) {
         event->ignore();
         return;
     }
-    freeDataModule();
     event->accept();
 }

@@ -13,6 +13,10 @@ class QPushButton;
 class TdmMain;
 class TgxBackgroundImage;
 
+namespace Gobelinox::Data {
+class Dataset;
+}
+
 // The main window: navigation only. Work windows open from its buttons and menus one at a time; the
 // exchange button walks the show through the exchange steps.
 class TMainForm : public QMainWindow
@@ -25,6 +29,17 @@ public:
 
     void UpdateControls();
     bool databaseOpen() const;
+
+    // What closing the show is for: leaving it (quitting, choosing another show) or reading it afresh.
+    enum class AfterClose
+    {
+        Free,
+        Reopen
+    };
+    // Writes every change and closes the show's databases, then frees the data module or opens the databases
+    // again. When something cannot be written, the error is shown, the show stays open as it was and the
+    // answer is false. Leaving the show after such a failure gives up what is still unwritten.
+    bool closeDataModule(AfterClose after = AfterClose::Free);
 
     QPushButton* btnUdstil = nullptr;
     QPushButton* btnDeltager = nullptr;
@@ -86,10 +101,16 @@ private:
     void openAddress(const QString& address);
     void applyExchangeFacts(const Gobelinox::Exchange::ExchangeFacts& facts);
     Gobelinox::Exchange::ExchangeFacts currentExchangeFacts() const;
+    // Lets the data module go without writing anything, and shows the state without a database.
     void freeDataModule();
     // Runs a work window's handler: its button disabled and the hourglass shown until it returns, also
     // when an error escapes.
     void openWorkWindow(QPushButton* button, const std::function<void()>& prepare, const std::function<void()>& show);
+    // Re-reads a dataset before a window shows it, unless it holds work a close could not write: the window
+    // then shows that work, so that it can be put right.
+    void reread(Gobelinox::Data::Dataset& dataset);
 
     std::unique_ptr<TdmMain> m_dm;
+    // A close could not write everything; the user was told that closing again gives it up.
+    bool m_unwrittenLeft = false;
 };

@@ -6,6 +6,7 @@
 #include "common/IniFile.h"
 #include "common/RecordID.h"
 #include "common/uGlobal.h"
+#include "data/dataset/EditScope.h"
 #include "data/dmMainSchema.h"
 #include "data/fb/FbStatement.h"
 
@@ -13,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopedValueRollback>
 #include <QThread>
+#include <set>
 
 using namespace Gobelinox;
 using namespace Gobelinox::Data;
@@ -22,6 +25,16 @@ TdmMain* dmMain = nullptr;
 
 namespace {
 const QString kLineBreak = QStringLiteral("\r\n");
+
+// Every dataset of the module, sources and clones.
+constexpr Dataset TdmMain::*kAllDatasets[] = {
+    &TdmMain::cdsSkue,         &TdmMain::cdsForening,     &TdmMain::cdsDommere,       &TdmMain::cdsUdstiller,
+    &TdmMain::cdsDyr,          &TdmMain::cdsPoint,        &TdmMain::cdsPraemie,       &TdmMain::cdsPokal,
+    &TdmMain::cdsDyrList,      &TdmMain::cdsDyrListSrch2, &TdmMain::cdsUdstilSrch,    &TdmMain::cdsUdstilSrch2,
+    &TdmMain::cdsUdstilSrch3,  &TdmMain::cdsPointSrch,    &TdmMain::cdsGruppe,        &TdmMain::cdsRacer,
+    &TdmMain::cdsRacePoint,    &TdmMain::cdsVariant,      &TdmMain::cdsVarlist,       &TdmMain::cdsRaceSrch,
+    &TdmMain::cdsRaceSrch2,    &TdmMain::cdsRaceSrch3,    &TdmMain::cdsRacePointSrch, &TdmMain::cdsVarSrch,
+    &TdmMain::cdsVarListSrch2, &TdmMain::cdsVarListSrch3, &TdmMain::cdsMedlem};
 
 QStringList list(std::initializer_list<const char*> names)
 {
@@ -53,11 +66,17 @@ TdmMain::TdmMain(QObject* parent) : QObject(parent)
 
 TdmMain::~TdmMain()
 {
-    try {
-        CloseDatabase();
-    } catch (const std::exception& e) {
-        qWarning("Closing the databases failed: %s", e.what());
+    // Nothing is written here, where a failure could only be logged: the owner closes the show with
+    // CloseDatabase, which can report and keep the show open. Whatever is still unwritten now was given up.
+    QStringList left;
+    for (const auto member : kAllDatasets) {
+        const Dataset& ds = this->*member;
+        if (!ds.isClone() && holdsUnwrittenWork(ds))
+            left << ds.objectName();
     }
+    if (!left.isEmpty())
+        qWarning("The data module was freed with unwritten changes in %s", qPrintable(left.join(QStringLiteral(", "))));
+    discardAndClose();
     try {
         Settings->flush();
     } catch (const std::exception& e) {
@@ -205,22 +224,22 @@ void TdmMain::OpenDatabase()
 {
     // Opening reconnects the databases; nothing prepared on the old attachments may outlive them.
     releaseStatements(nullptr);
-    // 1-3: connect, bring each database to the current version.
+    // Connect and bring each database to the current version.
     store.connectAndUpgrade();
 
-    // 4.
+    // The member register, with an index by breeder number.
     openSource(cdsMedlem);
     cdsMedlem.addIndex(QStringLiteral("Avlernr"), list({"Avlernr"}));
     cdsMedlem.setOrder(list({"Efternavn", "Fornavn", "Postnr", "Adresse"}));
 
-    // 5: variants whose list entry is gone.
+    // Variants whose list entry is gone would show no name anywhere.
     Fb::Statement::exec(store.taStandard,
                         QStringLiteral("delete from \"Variant\" v where not exists (select 1 from \"Varlist\" l "
                                        "where l.\"Uniquekey\" = v.\"VariantUQ\")"));
     store.taStandard.commit();
     CommitTransactions();
 
-    // 6: the datasets, each clone set up right after its source.
+    // The datasets, each clone set up right after its source.
     openSource(cdsGruppe);
     cdsGruppe.setOrder(list({"Sortering", "Gruppe"}));
     openSource(cdsRacer);
@@ -293,7 +312,7 @@ void TdmMain::OpenDatabase()
         ds->setFieldVisible(QStringLiteral("Variant"), false);
     }
 
-    // 7-10.
+    // An empty show gets its club and show records.
     CommitTransactions();
     insertDefaultRecords();
     CommitTransactions();
@@ -304,232 +323,172 @@ void TdmMain::insertDefaultRecords()
 {
     using namespace Gobelinox::Defaults;
     if (cdsForening.isEmpty()) {
-        cdsForening.append();
-        try {
-            const QString section = QStringLiteral("Forening");
-            const auto read = [&](const char* key, const QString& dflt) {
-                return Settings->readString(section, QString::fromLatin1(key), dflt);
-            };
-            for (const char* key : {"Forening", "Adresse", "Postnr", "By", "Telefon", "eMail", "Hjemmeside"}) {
-                const QString dflt = QLatin1String(key) == QLatin1String("Forening") ? QStringLiteral("Havreholm")
-                                     : QLatin1String(key) == QLatin1String("Hjemmeside")
-                                         ? uGlobal::Settings().AssociationWebAddress
-                                         : QString();
-                const QString value = read(key, dflt);
-                cdsForening.field(QString::fromLatin1(key)).setValue(value.isEmpty() ? QVariant() : QVariant(value));
-            }
-            // The logo: the file as given when it is there, else the association's own beside the program.
-            QString logo = read("Logo", QStringLiteral("hv-logo.jpg"));
-            const QFileInfo given(QDir::current(), logo);
-            const QFileInfo fallback(uGlobal::Folders().ProgramFolder + QStringLiteral("hv-logo.jpg"));
-            if (!logo.isEmpty() && given.exists())
-                logo = given.absoluteFilePath();
-            else if (fallback.exists())
-                logo = fallback.absoluteFilePath();
-            cdsForening.field(QStringLiteral("Logo")).setValue(logo);
-            cdsForening.post();
-        } catch (...) {
-            cdsForening.cancel();
-            throw;
+        EditScope row(cdsForening, EditScope::Append);
+        const QString section = QStringLiteral("Forening");
+        const auto read = [&](const char* key, const QString& dflt) {
+            return Settings->readString(section, QString::fromLatin1(key), dflt);
+        };
+        for (const char* key : {"Forening", "Adresse", "Postnr", "By", "Telefon", "eMail", "Hjemmeside"}) {
+            const QString dflt = QLatin1String(key) == QLatin1String("Forening") ? QStringLiteral("Havreholm")
+                                 : QLatin1String(key) == QLatin1String("Hjemmeside")
+                                     ? uGlobal::Settings().AssociationWebAddress
+                                     : QString();
+            const QString value = read(key, dflt);
+            cdsForening.field(QString::fromLatin1(key)).setValue(value.isEmpty() ? QVariant() : QVariant(value));
         }
+        // The logo: the file as given when it is there, else the association's own beside the program.
+        QString logo = read("Logo", QStringLiteral("hv-logo.jpg"));
+        const QFileInfo given(QDir::current(), logo);
+        const QFileInfo fallback(uGlobal::Folders().ProgramFolder + QStringLiteral("hv-logo.jpg"));
+        if (!logo.isEmpty() && given.exists())
+            logo = given.absoluteFilePath();
+        else if (fallback.exists())
+            logo = fallback.absoluteFilePath();
+        cdsForening.field(QStringLiteral("Logo")).setValue(logo);
+        row.post();
     }
     if (cdsSkue.isEmpty()) {
-        cdsSkue.append();
-        try {
-            const QString section = QStringLiteral("Skue");
-            cdsSkue.field(QStringLiteral("Skue")).setValue(QStringLiteral("Ny"));
-            for (const QString& k : Schema::kFeeClassLetters) {
-                cdsSkue.field(QStringLiteral("Klasse") + k)
-                    .setBoolean(Settings->readBool(section, QStringLiteral("Klasse") + k, false));
-                const QString prio = Settings->readString(section, QStringLiteral("Prio") + k, QString());
-                cdsSkue.field(QStringLiteral("Prio") + k)
-                    .setValue(prio.isEmpty() ? QVariant() : QVariant(prio.toInt()));
-                for (const QString& minKey :
-                     {QStringLiteral("Min") + k, QStringLiteral("Min") + k + QStringLiteral("UA")}) {
-                    const auto value = textToNumber(Settings->readString(section, minKey, QString()));
-                    cdsSkue.field(minKey).setValue(value ? QVariant(*value) : QVariant());
-                }
-                const QString feeKey = QStringLiteral("Stadepenge") + k;
-                const QString feeField = k == QLatin1String("A") ? QStringLiteral("Stadepenge") : feeKey;
-                const auto fee = textToNumber(Settings->readString(section, feeKey, QString()));
-                cdsSkue.field(feeField).setValue(fee ? QVariant(qlonglong(std::llround(*fee * 100.0))) : QVariant());
+        EditScope row(cdsSkue, EditScope::Append);
+        const QString section = QStringLiteral("Skue");
+        cdsSkue.field(QStringLiteral("Skue")).setValue(QStringLiteral("Ny"));
+        for (const QString& k : Schema::kFeeClassLetters) {
+            cdsSkue.field(QStringLiteral("Klasse") + k)
+                .setBoolean(Settings->readBool(section, QStringLiteral("Klasse") + k, false));
+            const QString prio = Settings->readString(section, QStringLiteral("Prio") + k, QString());
+            cdsSkue.field(QStringLiteral("Prio") + k).setValue(prio.isEmpty() ? QVariant() : QVariant(prio.toInt()));
+            for (const QString& minKey :
+                 {QStringLiteral("Min") + k, QStringLiteral("Min") + k + QStringLiteral("UA")}) {
+                const auto value = textToNumber(Settings->readString(section, minKey, QString()));
+                cdsSkue.field(minKey).setValue(value ? QVariant(*value) : QVariant());
             }
-            cdsSkue.field(QStringLiteral("Sortering"))
-                .setValue(Settings->readString(QStringLiteral("Katalog"), QStringLiteral("Sortering"),
-                                               QStringLiteral("A-Z")));
-            cdsSkue.field(QStringLiteral("Forside1"))
-                .setValue(decodeLineBreaks(Settings->readString(QStringLiteral("Katalog"), QStringLiteral("Forside1"),
-                                                                QStringLiteral("Katalogoplysninger"))));
-            cdsSkue.field(QStringLiteral("Forside2"))
-                .setValue(decodeLineBreaks(Settings->readString(
-                    QStringLiteral("Katalog"), QStringLiteral("Forside2"),
-                    QStringLiteral("1,0 betyder, at kaninen er en han<crlf>0,1 betyder, at kaninen er en hun"))));
-            cdsSkue.post();
-        } catch (...) {
-            cdsSkue.cancel();
-            throw;
+            const QString feeKey = QStringLiteral("Stadepenge") + k;
+            const QString feeField = k == QLatin1String("A") ? QStringLiteral("Stadepenge") : feeKey;
+            const auto fee = textToNumber(Settings->readString(section, feeKey, QString()));
+            cdsSkue.field(feeField).setValue(fee ? QVariant(qlonglong(std::llround(*fee * 100.0))) : QVariant());
         }
+        cdsSkue.field(QStringLiteral("Sortering"))
+            .setValue(
+                Settings->readString(QStringLiteral("Katalog"), QStringLiteral("Sortering"), QStringLiteral("A-Z")));
+        cdsSkue.field(QStringLiteral("Forside1"))
+            .setValue(decodeLineBreaks(Settings->readString(QStringLiteral("Katalog"), QStringLiteral("Forside1"),
+                                                            QStringLiteral("Katalogoplysninger"))));
+        cdsSkue.field(QStringLiteral("Forside2"))
+            .setValue(decodeLineBreaks(Settings->readString(
+                QStringLiteral("Katalog"), QStringLiteral("Forside2"),
+                QStringLiteral("1,0 betyder, at kaninen er en han<crlf>0,1 betyder, at kaninen er en hun"))));
+        row.post();
     }
 }
 
 void TdmMain::CloseDatabase()
 {
+    // Everything is written before anything is closed. A dataset that cannot be written keeps its edit and
+    // its change log, and then nothing is closed at all: every window still finds its datasets open and
+    // connected, so the user can put the edit right or give it up. Reading the show again instead would
+    // lose exactly the work that could not be written.
+    QStringList unwritten;
+    std::set<const RecordStore*> failedLogs; // a clone shares its source's log: it is tried and named once
+    {
+        // Posts only log here; each log is written once below, and left as it is when it cannot be.
+        const QScopedValueRollback<bool> logOnly(GeneralAfterPostActive, false);
+        const auto postPending = [&](Dataset& ds) {
+            try {
+                ds.post();
+            } catch (const SilentAbort&) {
+                // The rule has shown its reason already.
+                unwritten << ds.objectName() + QStringLiteral(": Posten, der er under redigering, blev afvist.");
+            } catch (const std::exception& e) {
+                unwritten << ds.objectName() + QStringLiteral(": ") + exceptionText(e);
+            }
+        };
+        const auto write = [&](Dataset& ds) {
+            if (!ds.active())
+                return;
+            postPending(ds);
+            const RecordStore* log = ds.store();
+            if (failedLogs.count(log))
+                return;
+            try {
+                const WriteOutcome outcome = writeChangeLog(ds);
+                if (outcome.failed == 0)
+                    return;
+                unwritten << ds.objectName() + QStringLiteral(": ") + outcome.message;
+            } catch (const std::exception& e) {
+                unwritten << ds.objectName() + QStringLiteral(": ") + exceptionText(e);
+            }
+            failedLogs.insert(log);
+        };
+        // The order of writing is the order of closing: the show's datasets, then the standard's and members'.
+        // The clones that write through post their edit into their source's log, written with the source.
+        write(cdsDyrList);
+        write(cdsDyr);
+        postPending(cdsUdstilSrch);
+        write(cdsUdstiller);
+        postPending(cdsPointSrch);
+        for (Dataset* ds : {&cdsPokal, &cdsPoint, &cdsForening, &cdsSkue, &cdsDommere, &cdsPraemie})
+            write(*ds);
+        postPending(cdsVarSrch);
+        write(cdsVarlist);
+        write(cdsVariant);
+        postPending(cdsRacePointSrch);
+        write(cdsRacePoint);
+        postPending(cdsRaceSrch);
+        for (Dataset* ds : {&cdsRacer, &cdsGruppe, &cdsMedlem})
+            write(*ds);
+    }
+    if (!unwritten.isEmpty())
+        throw Error(QStringLiteral("Ikke alle ændringer kunne gemmes, så skuet er stadig åbent:") + kLineBreak +
+                    unwritten.join(kLineBreak));
+    // A transaction still open from a read is ended here, where a failing commit is reported, not by the
+    // disconnect, which would only roll it back.
+    CommitTransactions();
+    closeAll();
+}
+
+void TdmMain::discardAndClose()
+{
+    for (const auto member : kAllDatasets)
+        (this->*member).cancel();
+    for (const auto member : kAllDatasets) {
+        Dataset& ds = this->*member;
+        if (!ds.isClone() && ds.store())
+            ds.store()->cancelUpdates();
+    }
+    for (Fb::Transaction* t : {&store.taMain, &store.taStandard, &store.taMedlem})
+        t->rollbackQuietly();
+    closeAll();
+}
+
+bool TdmMain::holdsUnwrittenWork(const Dataset& dataset) const
+{
+    const RecordStore* rows = dataset.store();
+    if (rows == nullptr)
+        return false;
+    if (rows->hasChanges())
+        return true;
+    for (const auto member : kAllDatasets) {
+        const Dataset& ds = this->*member;
+        if (ds.store() == rows && ds.editing())
+            return true;
+    }
+    return false;
+}
+
+void TdmMain::closeAll()
+{
     m_open = false;
-    // The order matters: the show's datasets are written before its connection goes, the standard's after.
-    ApplyUpdatesAndClose(cdsDyrList);
-    ApplyUpdatesAndClose(cdsDyr);
-    cdsUdstilSrch.close();
-    ApplyUpdatesAndClose(cdsUdstiller);
-    cdsPointSrch.close();
-    for (Dataset* ds : {&cdsPokal, &cdsPoint, &cdsForening, &cdsSkue, &cdsDommere, &cdsPraemie})
-        ApplyUpdatesAndClose(*ds);
-    for (Dataset* ds : {&cdsDyrListSrch2, &cdsUdstilSrch2, &cdsUdstilSrch3})
+    // The show's datasets go before its connection, the standard's and members' after.
+    for (Dataset* ds :
+         {&cdsDyrList, &cdsDyr, &cdsUdstilSrch, &cdsUdstiller, &cdsPointSrch, &cdsPokal, &cdsPoint, &cdsForening,
+          &cdsSkue, &cdsDommere, &cdsPraemie, &cdsDyrListSrch2, &cdsUdstilSrch2, &cdsUdstilSrch3})
         ds->close();
     releaseStatements(&store.taMain);
     store.dbMain.disconnect();
-    cdsVarSrch.close();
-    ApplyUpdatesAndClose(cdsVarlist);
-    ApplyUpdatesAndClose(cdsVariant);
-    cdsRacePointSrch.close();
-    ApplyUpdatesAndClose(cdsRacePoint);
-    cdsRaceSrch.close();
-    for (Dataset* ds : {&cdsRacer, &cdsGruppe, &cdsMedlem})
-        ApplyUpdatesAndClose(*ds);
-    for (Dataset* ds : {&cdsRaceSrch2, &cdsRaceSrch3, &cdsVarListSrch2, &cdsVarListSrch3})
+    for (Dataset* ds :
+         {&cdsVarSrch, &cdsVarlist, &cdsVariant, &cdsRacePointSrch, &cdsRacePoint, &cdsRaceSrch, &cdsRacer, &cdsGruppe,
+          &cdsMedlem, &cdsRaceSrch2, &cdsRaceSrch3, &cdsVarListSrch2, &cdsVarListSrch3})
         ds->close();
     releaseStatements(nullptr);
     store.dbStandard.disconnect();
     store.dbMedlem.disconnect();
-}
-
-// ------------------------------------------------------------------------------------------------ saving
-
-void TdmMain::defineSaving()
-{
-    const auto writeThrough = [this](Dataset& ds, bool afterPost, bool afterDelete) {
-        if (afterPost)
-            ds.afterPost = [this](Dataset& d) { ApplyAfterPost(d); };
-        if (afterDelete)
-            ds.afterDelete = [this](Dataset& d) { ApplyUpdates(d); };
-    };
-    for (Dataset* ds : {&cdsGruppe, &cdsRacer, &cdsRacePoint, &cdsVariant, &cdsVarlist, &cdsMedlem, &cdsSkue,
-                        &cdsForening, &cdsDommere, &cdsUdstiller, &cdsDyr, &cdsPoint, &cdsPraemie, &cdsPokal,
-                        &cdsDyrList, &cdsUdstilSrch, &cdsPointSrch})
-        writeThrough(*ds, true, true);
-    for (Dataset* ds : {&cdsRaceSrch, &cdsVarSrch, &cdsRacePointSrch})
-        writeThrough(*ds, true, false);
-}
-
-void TdmMain::ApplyAfterPost(Dataset& dataset)
-{
-    if (GeneralAfterPostActive)
-        ApplyUpdates(dataset);
-}
-
-void TdmMain::ApplyUpdatesAndClose(Dataset& dataset)
-{
-    if (!dataset.active())
-        return;
-    dataset.post();
-    ApplyUpdates(dataset);
-    dataset.close();
-}
-
-void TdmMain::refresh(Dataset& dataset)
-{
-    Dataset& source = sourceOf(dataset);
-    if (source.store()->hasChanges())
-        throw Error(QStringLiteral("%1: Der er ændringer, som ikke er gemt; data kan ikke genindlæses.")
-                        .arg(source.objectName()));
-    Provider* provider = providerFor(source);
-    source.loadRecords(provider->read(*source.store()));
-}
-
-void TdmMain::ApplyUpdates(Dataset& dataset)
-{
-    CommitTransactions();
-    RecordStore& rows = *dataset.store();
-    Provider* provider = providerFor(dataset);
-    if (!provider || !rows.logChanges() || !rows.hasChanges())
-        return;
-    Dataset& source = sourceOf(dataset);
-    const bool askOnError = m_updateErrorHandler && (&source == &cdsDyr || &source == &cdsVariant);
-    const auto endAll = [this] {
-        for (Fb::Transaction* t : {&store.taMain, &store.taStandard, &store.taMedlem})
-            t->rollbackQuietly();
-    };
-    try {
-        int failed = 0;
-        int attempt = 0;
-        bool aborted = false;
-        const qint64 start = m_retry.nowMs();
-        for (;;) {
-            if (attempt > 0)
-                m_retry.sleep(500 + m_retry.random(100));
-            const std::optional<Provider::Failure> failure = provider->writeChanges(rows);
-            failed = failure ? 1 : 0;
-            if (!failure) {
-                // A failed commit keeps the log: the database rolled the work back, so the change is not
-                // stored and must not vanish from the screen's rows either.
-                try {
-                    for (Fb::Transaction* t : {&store.taMain, &store.taStandard, &store.taMedlem})
-                        t->commit();
-                } catch (const std::exception& e) {
-                    endAll();
-                    throw Error(QStringLiteral("ApplyUpdates Exception: ") + exceptionText(e));
-                }
-                rows.mergeChangeLog();
-            } else if (askOnError) {
-                UpdateErrorInfo info;
-                info.dataset = &dataset;
-                info.record = failure->record;
-                const Change* change = rows.changeFor(failure->record);
-                info.kind = change ? change->kind : Change::Kind::Modified;
-                info.message = failure->message;
-                info.inDatabase = provider->refetch(
-                    rows, change ? (change->kind == Change::Kind::Inserted ? failure->record->values : change->original)
-                                 : failure->record->values);
-                store.taStandard.rollbackQuietly();
-                store.taMain.rollbackQuietly();
-                switch (m_updateErrorHandler(info)) {
-                case UpdateAction::Skip: break;
-                case UpdateAction::Abort: aborted = true; break;
-                case UpdateAction::Merge:
-                    if (info.inDatabase)
-                        rows.rebaseRecord(failure->record, *info.inDatabase);
-                    break;
-                case UpdateAction::Correct:
-                    if (!info.corrected.isEmpty()) {
-                        rows.update(failure->record, info.corrected);
-                        if (info.inDatabase)
-                            rows.rebaseRecord(failure->record, *info.inDatabase);
-                    }
-                    break;
-                case UpdateAction::Cancel: rows.revertRecord(failure->record); break;
-                case UpdateAction::Refresh:
-                    rows.refreshRecord(failure->record, info.inDatabase ? &*info.inDatabase : nullptr);
-                    break;
-                }
-                if (!rows.hasChanges())
-                    failed = 0;
-            }
-            endAll();
-            ++attempt;
-            if (failed == 0 || aborted || !rows.hasChanges() || m_retry.nowMs() - start >= 10000)
-                break;
-        }
-        if (failed > 0 && rows.hasChanges()) {
-            rows.cancelUpdates();
-            throw Error(
-                QStringLiteral("Kunne ikke gemme data.") + kLineBreak + QStringLiteral("Der opstod ") +
-                QString::number(failed) + QStringLiteral(" fejl under skrivning til databasen for dataset ") +
-                dataset.objectName() + kLineBreak +
-                QStringLiteral("En anden bruger har rettet disse data. Dine ændringer vil derfor ikke blive gemt.") +
-                kLineBreak + QStringLiteral("Kontroller venligst de opdaterede data og lav evt. ændringer igen."));
-        }
-    } catch (...) {
-        endAll();
-        throw;
-    }
-    endAll();
 }

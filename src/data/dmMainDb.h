@@ -30,8 +30,15 @@ struct UpdateErrorInfo
     RecordPtr record;
     Change::Kind kind = Change::Kind::Modified;
     QString message;                             // the database's
+    QVector<QVariant> original;                  // the row's values when it was read; empty for a new row
     std::optional<QVector<QVariant>> inDatabase; // the row as the database holds it now; empty when gone
-    QVector<QVariant> corrected;                 // filled by the window for Correct
+    // For Correct: the whole row as it is to be stored over the database's. Start from merged(), so that
+    // columns the user neither changed nor corrected keep the database's values.
+    QVector<QVariant> corrected;
+
+    // The row as a merge stores it: the columns this user changed with the user's values, the others as the
+    // database holds them now. The row's own values when there is nothing to merge with.
+    QVector<QVariant> merged() const;
 };
 
 // The clock, the pause and the random spread of the write retries; tests run the 10 seconds in milliseconds.
@@ -107,8 +114,16 @@ public:
     Dataset cdsMedlem{QStringLiteral("cdsMedlem")};
 
     void OpenDatabase();
+    // Writes every dataset's pending edit and change log, then closes the datasets and the connections. Every
+    // dataset is tried even after one has failed. When anything could not be written, nothing is closed: the
+    // show stays open as it was, with the refused edits and the unwritten logs, and one error names them.
     void CloseDatabase();
+    // Gives up whatever is still unwritten (edits are cancelled, change logs undone) and closes everything.
+    void discardAndClose();
     bool isOpen() const { return m_open; }
+    // Whether the dataset's rows (shared with its clones) hold work not yet in the database: a change log or a
+    // row being edited.
+    bool holdsUnwrittenWork(const Dataset& dataset) const;
     bool ValidateRaceVariant() const { return true; }
 
     void CommitTransactions() { store.CommitTransactions(); }
@@ -133,6 +148,16 @@ public:
     QVariant raceVariantText(const QVector<QVariant>& animal, const Dataset& breeds, const Dataset& varieties) const;
 
 private:
+    struct WriteOutcome
+    {
+        int failed = 0;  // rows still failing when the retries ended
+        QString message; // the database's message for the last failing row
+    };
+    // Writes the change log with the retries and the update-error handling. A log that cannot be written is
+    // left as it is; the caller decides whether it is discarded.
+    WriteOutcome writeChangeLog(Dataset& dataset);
+    void closeAll();
+
     void defineDatasets();
     void defineRules();
     void defineSaving();

@@ -1,5 +1,7 @@
 #include "widgets/UpdateErrorDialog.h"
 
+#include "widgets/ErrorGuard.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -37,6 +39,7 @@ UpdateErrorDialog::UpdateErrorDialog(UpdateErrorInfo& info, QWidget* parent) : Q
 
     const Dataset* ds = info.dataset;
     const int stored = ds ? int(ds->store()->fields().size()) : 0;
+    m_shown = info.merged();
     grdValues = new QTableWidget(stored, 3, this);
     grdValues->setObjectName(QStringLiteral("grdValues"));
     grdValues->setHorizontalHeaderLabels(
@@ -46,7 +49,12 @@ UpdateErrorDialog::UpdateErrorDialog(UpdateErrorInfo& info, QWidget* parent) : Q
         const FieldDef& def = ds->fieldDef(f);
         auto* name = new QTableWidgetItem(def.displayLabel());
         name->setFlags(Qt::ItemIsEnabled);
-        auto* mine = new QTableWidgetItem(Dataset::formatDisplay(def, info.record->values.value(f)));
+        auto* mine = new QTableWidgetItem(Dataset::formatDisplay(def, m_shown.value(f)));
+        if (!info.original.isEmpty() && !RecordStore::sameValue(info.record->values.value(f), info.original.value(f))) {
+            QFont changed = mine->font();
+            changed.setBold(true);
+            mine->setFont(changed);
+        }
         auto* theirs = new QTableWidgetItem(info.inDatabase ? Dataset::formatDisplay(def, info.inDatabase->value(f))
                                                             : QStringLiteral("(slettet)"));
         theirs->setFlags(Qt::ItemIsEnabled);
@@ -78,8 +86,8 @@ UpdateErrorDialog::UpdateErrorDialog(UpdateErrorInfo& info, QWidget* parent) : Q
         QStringLiteral("Glem ændringen af denne post"));
     add(QStringLiteral("&Genindlæs"), "btnRefresh", UpdateAction::Refresh,
         QStringLiteral("Hent postens værdier fra databasen"));
-    // Merging or correcting needs the row to be there still.
-    merge->setEnabled(info.inDatabase.has_value());
+    // Merging or correcting needs the row to be there still; a new row has no changes to merge.
+    merge->setEnabled(info.inDatabase.has_value() && info.kind != Change::Kind::Inserted);
     correct->setEnabled(info.inDatabase.has_value() && info.kind != Change::Kind::Deleted);
     layout->addWidget(buttons);
     resize(640, 480);
@@ -87,25 +95,34 @@ UpdateErrorDialog::UpdateErrorDialog(UpdateErrorInfo& info, QWidget* parent) : Q
 
 void UpdateErrorDialog::finish(UpdateAction action)
 {
+    // A text a field cannot take is told in the field's words, and the window stays open with what was
+    // typed, so that it can be put right.
+    if (action == UpdateAction::Correct && !Gui::runGuarded([this] { m_info.corrected = correctedValues(); }))
+        return;
     m_action = action;
-    if (action == UpdateAction::Correct && m_info.dataset) {
-        m_info.corrected = m_info.record->values;
-        for (int f = 0; f < grdValues->rowCount(); ++f) {
-            Field field(m_info.dataset, f);
-            const FieldDef& def = m_info.dataset->fieldDef(f);
-            const QString typed = grdValues->item(f, 1)->text();
-            if (typed == Dataset::formatDisplay(def, m_info.record->values.value(f)))
-                continue;
-            // Parsed by a scratch dataset so that the shown dataset's state is left alone.
-            Dataset scratch(QStringLiteral("scratch"));
-            scratch.setFields({def});
-            scratch.open();
-            scratch.append();
-            scratch.field(0).setText(typed);
-            m_info.corrected[f] = scratch.field(0).value();
-        }
-    }
     accept();
+}
+
+QVector<QVariant> UpdateErrorDialog::correctedValues() const
+{
+    QVector<QVariant> corrected = m_shown;
+    if (!m_info.dataset)
+        return corrected;
+    for (int f = 0; f < grdValues->rowCount(); ++f) {
+        const FieldDef& def = m_info.dataset->fieldDef(f);
+        const QString typed = grdValues->item(f, 1)->text();
+        if (typed == Dataset::formatDisplay(def, m_shown.value(f)))
+            continue;
+        // Read by a scratch dataset of the same name and field, so that the text is read (and refused) as the
+        // dataset reads it, and the shown dataset's state is left alone.
+        Dataset scratch(m_info.dataset->objectName());
+        scratch.setFields({def});
+        scratch.open();
+        scratch.append();
+        scratch.field(0).setText(typed);
+        corrected[f] = scratch.field(0).value();
+    }
+    return corrected;
 }
 
 void installUpdateErrorDialog(TdmMain& dm)

@@ -10,7 +10,9 @@ class QTableWidget;
 namespace Gobelinox::Widgets {
 
 // Shown when a row of the animals or the variants cannot be written: the row's values beside the
-// database's, the database's message, and what to do with the row.
+// database's, the database's message, and what to do with the row. "Din værdi" shows the row as a merge
+// would store it (the user's changed columns in bold, the rest as the database holds them), and "&Ret"
+// stores that column as the user leaves it.
 class UpdateErrorDialog : public QDialog
 {
     Q_OBJECT
@@ -25,8 +27,12 @@ public:
 
 private:
     void finish(Data::UpdateAction action);
+    // The row as shown in "Din værdi" with what the user typed over it; a text a field cannot take throws
+    // the field's own message.
+    QVector<QVariant> correctedValues() const;
 
     Data::UpdateErrorInfo& m_info;
+    QVector<QVariant> m_shown; // the values first shown in "Din værdi"
     Data::UpdateAction m_action = Data::UpdateAction::Abort;
 };
 

@@ -398,6 +398,83 @@ TEST_F(DataModuleTest, WithoutWriteThroughClosingWritesTheLog)
               QStringLiteral("Senere"));
 }
 
+// Closing with write-through off (as after the print and prize windows): the first dataset holds an edit the
+// rules refuse, the exhibitors a change of a row another user has deleted, and later datasets of all three
+// databases plain changes. Those are written all the same, and the show stays open with the rest.
+TEST_F(DataModuleTest, ClosingWritesEveryDatasetItCanAndKeepsTheShowOpenWithTheRest)
+{
+    open();
+    const QString gone = addExhibitor(QStringLiteral("Jensen"));
+    {
+        Connection c(m_show);
+        Fb::Statement::exec(*c.tr, QStringLiteral("delete from \"Udstiller\" where \"Uniquekey\" = ?"), {gone});
+        c.tr->commit();
+    }
+    dm->GeneralAfterPostActive = false;
+    Dataset& exhibitors = dm->cdsUdstiller;
+    exhibitors.edit();
+    exhibitors.field(QStringLiteral("Telefon")).setValue(QStringLiteral("12345678"));
+    exhibitors.post();
+    dm->cdsDommere.append();
+    dm->cdsDommere.field(QStringLiteral("Navn")).setValue(QStringLiteral("Hansen"));
+    dm->cdsDommere.post();
+    dm->cdsMedlem.append();
+    dm->cdsMedlem.field(QStringLiteral("Avlernr")).setValue(4711);
+    dm->cdsMedlem.field(QStringLiteral("Efternavn")).setValue(QStringLiteral("Madsen"));
+    dm->cdsMedlem.post();
+    Dataset& animals = dm->cdsDyr;
+    animals.append(); // no class: the animal check refuses it
+    animals.field(QStringLiteral("RaceUQ")).setValue(breed(QStringLiteral("Belgisk Kæmpe")));
+    animals.field(QStringLiteral("Variant")).setValue(variety(QStringLiteral("Vildtgrå")));
+    animals.field(QStringLiteral("Venstreoere")).setValue(QStringLiteral("V17"));
+    DialogSeam::takeShown();
+
+    try {
+        dm->CloseDatabase();
+        FAIL() << "closing should report what it could not write";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  (QStringLiteral("Ikke alle ændringer kunne gemmes, så skuet er stadig åbent:") + CR +
+                   QStringLiteral("cdsDyr: Posten, der er under redigering, blev afvist.") + CR +
+                   QStringLiteral("cdsUdstiller: Posten findes ikke længere i databasen (rettet "
+                                  "eller slettet af en anden bruger)."))
+                      .toStdString());
+    }
+    EXPECT_EQ(DialogSeam::takeTexts(), QStringList{"Du skal vælge en klasse"}); // the rule's own message
+    // The later datasets were written, in the show, the standard and the member databases alike.
+    EXPECT_EQ(Connection(m_show).scalar(QStringLiteral("select \"Navn\" from \"Dommere\"")), QStringLiteral("Hansen"));
+    EXPECT_EQ(
+        Connection(m_member).scalar(QStringLiteral("select \"Efternavn\" from \"Medlem\" where \"Avlernr\" = 4711")),
+        QStringLiteral("Madsen"));
+    EXPECT_FALSE(dm->cdsDommere.store()->hasChanges());
+    EXPECT_FALSE(dm->cdsMedlem.store()->hasChanges());
+
+    // Nothing was closed and nothing of the rest is lost: the refused animal is still being typed, the
+    // exhibitor's change still waits in the log.
+    EXPECT_TRUE(dm->isOpen());
+    for (Dataset* ds : {&dm->cdsDyrList, &dm->cdsUdstilSrch, &dm->cdsPointSrch, &dm->cdsSkue, &dm->cdsVarSrch,
+                        &dm->cdsRaceSrch, &dm->cdsMedlem})
+        EXPECT_TRUE(ds->active()) << ds->objectName().toStdString();
+    EXPECT_EQ(animals.state(), DatasetState::Insert);
+    EXPECT_EQ(animals.field(QStringLiteral("Venstreoere")).asString(), QStringLiteral("V17"));
+    EXPECT_TRUE(dm->holdsUnwrittenWork(dm->cdsDyrList)); // the clone shares the edited rows
+    ASSERT_TRUE(exhibitors.store()->hasChanges());
+    EXPECT_EQ(exhibitors.field(QStringLiteral("Telefon")).asString(), QStringLiteral("12345678"));
+
+    // The animal put right is written by the next close, which still names the exhibitor.
+    animals.field(QStringLiteral("Klasse")).setValue(QStringLiteral("A"));
+    EXPECT_THROW(dm->CloseDatabase(), Error);
+    EXPECT_EQ(Connection(m_show).scalar(QStringLiteral("select \"Venstreoere\" from \"Dyr\"")), QStringLiteral("V17"));
+    EXPECT_TRUE(dm->isOpen());
+
+    // Giving up what is left closes everything; the exhibitor stays as the other user left it.
+    dm->discardAndClose();
+    EXPECT_FALSE(dm->isOpen());
+    EXPECT_FALSE(exhibitors.active());
+    EXPECT_FALSE(exhibitors.store()->hasChanges());
+    EXPECT_EQ(Connection(m_show).scalar(QStringLiteral("select count(*) from \"Udstiller\"")), QStringLiteral("0"));
+}
+
 TEST_F(DataModuleTest, AFailedCommitKeepsTheChange)
 {
     {

@@ -1,9 +1,11 @@
 // Two programs on one show through the private Firebird server (started by the ctest fixture): what one
-// writes the other sees after a refresh, and a write overwrites only the columns it changed.
+// writes the other sees after a refresh, a write overwrites only the columns it changed, and each answer to
+// a row that cannot be written stores what it says.
 
 #include "DbTestSupport.h"
 
 #include "common/Dialogs.h"
+#include "common/Errors.h"
 #include "common/uGlobal.h"
 #include "data/dmMainDb.h"
 
@@ -146,4 +148,102 @@ TEST_F(DataModuleServerTest, TheLastWriteWinsOnTheChangedColumnsOnly)
                   QStringLiteral("Flot pels"));
     }
     EXPECT_TRUE(DialogSeam::takeShown().isEmpty());
+}
+
+// The other user has improved the animal's remark; this user, who read the animal before that, changes its
+// left-ear mark while the other user still holds the row, so the write fails and the update-error window is
+// asked. The lock stands in for the other user's work: it is let go while the question stands, and the user
+// takes a minute to answer, longer than the retries last.
+TEST_F(DataModuleServerTest, EachAnswerToARowThatCannotBeWrittenStoresWhatItSays)
+{
+    attach().reset(); // brings the copied show to the current version before the lock is added
+    const QString lock = QStringLiteral("insert into \"Laas\" (\"Uniquekey\") values (?)");
+    const QString unlock = QStringLiteral("delete from \"Laas\"");
+    {
+        DbTest::Connection c(m_server.remote(m_show), DbTest::params(m_server.password));
+        for (const char* ddl : {"create table \"Laas\" (\"Uniquekey\" varchar(20))",
+                                "create exception E_LAAS 'Dyret er i brug hos en anden bruger'",
+                                "create trigger T_LAAS for \"Dyr\" before update or delete as begin "
+                                "if (exists(select 1 from \"Laas\" where \"Uniquekey\" = old.\"Uniquekey\")) then "
+                                "exception E_LAAS; end"}) {
+            Fb::Statement::exec(*c.tr, QString::fromLatin1(ddl));
+            c.tr->commit();
+        }
+    }
+    auto other = attach();
+    auto me = attach();
+    qint64 now = 0;
+    const RetryEnvironment clock{[&now] { return now; }, [&now](int ms) { now += ms; }, [](int) { return 0; }};
+    other->setRetryEnvironment(clock);
+    me->setRetryEnvironment(clock);
+
+    const QString K1 = QStringLiteral("K1"), K2 = QStringLiteral("K2"), remark = QStringLiteral("Flot pels");
+    const struct
+    {
+        const char* why;
+        UpdateAction action;
+        bool refused;                   // the write is given up with "Kunne ikke gemme data."
+        QString mark, remark, right;    // stored afterwards: Venstreoere, Bem, Hojreoere
+        QString shownMark, shownRemark; // this user's row afterwards
+    } cases[] = {
+        // Tried again once the row is free: only the changed column is written.
+        {"skip", UpdateAction::Skip, false, K2, remark, "", K2, ""},
+        {"abort", UpdateAction::Abort, true, K1, remark, "", K1, ""},
+        // Both users' columns survive, and the row shows them both.
+        {"merge", UpdateAction::Merge, false, K2, remark, "", K2, remark},
+        // The corrected row is the merged one with a value typed over it.
+        {"correct", UpdateAction::Correct, false, K2, remark, "R7", K2, remark},
+        {"cancel", UpdateAction::Cancel, false, K1, remark, "", K1, ""},
+        {"refresh", UpdateAction::Refresh, false, K1, remark, "", K1, remark},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString key = addAnimal(*other, K1);
+        me->refresh(me->cdsUdstiller);
+        me->refresh(me->cdsDyr);
+        change(*other, key, QStringLiteral("Bem"), remark);
+        DbTest::Connection outside(m_server.remote(m_show), DbTest::params(m_server.password));
+        Fb::Statement::exec(*outside.tr, lock, {key});
+        outside.tr->commit();
+
+        QList<UpdateErrorInfo> asked;
+        me->setUpdateErrorHandler([&](UpdateErrorInfo& info) {
+            asked << info;
+            Fb::Statement::exec(*outside.tr, unlock);
+            outside.tr->commit();
+            now += 60000;
+            if (c.action == UpdateAction::Correct) {
+                info.corrected = info.merged();
+                info.corrected[me->cdsDyr.fieldIndex(QStringLiteral("Hojreoere"))] = QStringLiteral("R7");
+            }
+            return c.action;
+        });
+        try {
+            change(*me, key, QStringLiteral("Venstreoere"), K2);
+            EXPECT_FALSE(c.refused);
+        } catch (const Error& e) {
+            EXPECT_TRUE(c.refused) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Kunne ikke gemme data."))) << e.message().toStdString();
+        }
+
+        ASSERT_EQ(asked.size(), 1);
+        const UpdateErrorInfo& info = asked[0];
+        const int bem = me->cdsDyr.fieldIndex(QStringLiteral("Bem"));
+        EXPECT_EQ(info.kind, Change::Kind::Modified);
+        EXPECT_TRUE(info.message.contains(QStringLiteral("Dyret er i brug hos en anden bruger")))
+            << info.message.toStdString();
+        ASSERT_TRUE(info.inDatabase);
+        EXPECT_EQ(info.inDatabase->value(bem).toString(), remark); // the other user's work, read afresh
+        EXPECT_FALSE(info.original.value(bem).isValid());          // as this user read the row
+
+        EXPECT_EQ(stored(QStringLiteral("Venstreoere"), key).toStdString(), c.mark.toStdString());
+        EXPECT_EQ(stored(QStringLiteral("Bem"), key).toStdString(), c.remark.toStdString());
+        EXPECT_EQ(stored(QStringLiteral("Hojreoere"), key).toStdString(), c.right.toStdString());
+        EXPECT_FALSE(me->cdsDyr.store()->hasChanges());
+        const RecordPtr row = me->cdsDyr.lookup(QStringLiteral("Uniquekey"), key);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->values.value(me->cdsDyr.fieldIndex(QStringLiteral("Venstreoere"))).toString().toStdString(),
+                  c.shownMark.toStdString());
+        EXPECT_EQ(row->values.value(bem).toString().toStdString(), c.shownRemark.toStdString());
+    }
 }

@@ -2,7 +2,11 @@
 #include "common/Dialogs.h"
 #include "common/uGlobal.h"
 #include "data/dmMainDb.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 #include "data/frmDb.h"
+#include "entries/frmDeltagere.h"
 #include "show/frmUdstil.h"
 
 #include <QAction>
@@ -35,6 +39,73 @@ private:
             }
             step(*window);
         });
+    }
+
+    // A program folder in `dir` with the shipped data files, as the installation leaves it.
+    static void installData(const QTemporaryDir& dir)
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("prog/Data")));
+        uGlobal::InitPaths(dir.filePath(QStringLiteral("prog/skue")));
+        uGlobal::ResetToDefaults();
+        for (const char* f : {"SKUE - TOM.GDB", "STANDARD.GDB", "MEDLEM.FDB"}) {
+            const QString name = QString::fromLatin1(f);
+            QFile::copy(QStringLiteral(SKUE_DATA_DIR "/") + name, uGlobal::Folders().DataFolder + name);
+            QFile::setPermissions(uGlobal::Folders().DataFolder + name, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+
+    // Opens a new show "Demo" in the window through the database window, with retries that take no time.
+    static TdmMain& openDemo(TMainForm& form, qint64& now)
+    {
+        form.FirstStart = false;
+        whenShown<TDatabaseForm>([](TDatabaseForm& db) {
+            db.edDb->setText(QStringLiteral("Demo"));
+            db.btnOkClick();
+        });
+        form.btnDatabaseClick();
+        if (!dmMain)
+            qFatal("the show did not open");
+        dmMain->setRetryEnvironment({[&now] { return now; }, [&now](int ms) { now += ms; }, [](int) { return 0; }});
+        return *dmMain;
+    }
+
+    // Another user's statement on the show database: the first column of its rows, when it has any.
+    static QStringList inShow(const QString& sql, std::initializer_list<Fb::Value> params = {})
+    {
+        Fb::Database db;
+        db.setDatabaseName(uGlobal::Folders().DataFolder + QStringLiteral("Demo/SKUE.GDB"));
+        db.setParams(Data::DataStore::connectionParams(QStringLiteral("masterkey")));
+        db.connect();
+        Fb::Transaction tr(db);
+        Fb::Statement q(tr, sql);
+        q.execute(params);
+        QStringList rows;
+        if (q.columnCount() > 0) {
+            while (q.fetch())
+                rows << q.value(0).toString();
+        }
+        tr.commit();
+        return rows;
+    }
+
+    // With write-through off (as the print and prize windows leave it), an exhibitor is changed after
+    // another user has deleted it, and a judge is added: the exhibitor can never be written.
+    static void changeADeletedExhibitor(TdmMain& dm)
+    {
+        Data::Dataset& exhibitors = dm.cdsUdstiller;
+        dm.GeneralAfterPostActive = true;
+        exhibitors.append();
+        exhibitors.field(QStringLiteral("Efternavn")).setValue(QStringLiteral("Jensen"));
+        exhibitors.post();
+        inShow(QStringLiteral("delete from \"Udstiller\" where \"Uniquekey\" = ?"),
+               {exhibitors.field(QStringLiteral("Uniquekey")).asString()});
+        dm.GeneralAfterPostActive = false;
+        exhibitors.edit();
+        exhibitors.field(QStringLiteral("Telefon")).setValue(QStringLiteral("12345678"));
+        exhibitors.post();
+        dm.cdsDommere.append();
+        dm.cdsDommere.field(QStringLiteral("Navn")).setValue(QStringLiteral("Hansen"));
+        dm.cdsDommere.post();
     }
 
 private slots:
@@ -145,14 +216,7 @@ private slots:
     void fromStartToAnOpenShowAndBack()
     {
         QTemporaryDir dir;
-        QDir().mkpath(dir.filePath(QStringLiteral("prog/Data")));
-        uGlobal::InitPaths(dir.filePath(QStringLiteral("prog/skue")));
-        uGlobal::ResetToDefaults();
-        for (const char* f : {"SKUE - TOM.GDB", "STANDARD.GDB", "MEDLEM.FDB"}) {
-            const QString name = QString::fromLatin1(f);
-            QFile::copy(QStringLiteral(SKUE_DATA_DIR "/") + name, uGlobal::Folders().DataFolder + name);
-            QFile::setPermissions(uGlobal::Folders().DataFolder + name, QFile::ReadOwner | QFile::WriteOwner);
-        }
+        installData(dir);
         {
             TMainForm form;
             whenShown<TDatabaseForm>([](TDatabaseForm& db) {
@@ -193,6 +257,149 @@ private slots:
         QCOMPARE(dmMain->cdsSkue.field(QStringLiteral("Skue")).asString(), QStringLiteral("Demohallen"));
         DialogSeam::pushAnswer(Dialogs::mrYes);
         again.close();
+    }
+
+    // Leaving a show whose work cannot all be written: a message, the show stays open with nothing lost, and
+    // leaving again gives the rest up. The refused edit is an exhibitor without a surname still being typed;
+    // the failing write an exhibitor changed with write-through off (as the prize window leaves it) after
+    // another user deleted it, followed by a judge that is written all the same.
+    void leavingWithUnwrittenWork_data()
+    {
+        QTest::addColumn<bool>("refusedEdit");
+        QTest::addColumn<bool>("quitting"); // otherwise "&Skift, opret eller slet"
+        QTest::newRow("refused edit, quitting") << true << true;
+        QTest::newRow("failing write, quitting") << false << true;
+        QTest::newRow("refused edit, another show") << true << false;
+        QTest::newRow("failing write, another show") << false << false;
+    }
+    void leavingWithUnwrittenWork()
+    {
+        QFETCH(bool, refusedEdit);
+        QFETCH(bool, quitting);
+        QTemporaryDir dir;
+        installData(dir);
+        TMainForm form;
+        qint64 now = 0;
+        TdmMain& dm = openDemo(form, now);
+        Data::Dataset& exhibitors = dm.cdsUdstiller;
+        const QString question = QStringLiteral("Ønsker du at lukke at afslutte programmet ?");
+        QString reason;
+        if (refusedEdit) {
+            exhibitors.append();
+            exhibitors.field(QStringLiteral("Fornavn")).setValue(QStringLiteral("Åse"));
+            reason = QStringLiteral("cdsUdstiller: Posten, der er under redigering, blev afvist.");
+        } else {
+            changeADeletedExhibitor(dm);
+            reason = QStringLiteral("cdsUdstiller: Posten findes ikke længere i databasen (rettet eller slettet af "
+                                    "en anden bruger).");
+        }
+        DialogSeam::takeShown();
+
+        // The first attempt: told why, and the show stays as it was.
+        if (quitting) {
+            DialogSeam::pushAnswer(Dialogs::mrYes);
+            QVERIFY(!form.close());
+        } else {
+            form.btnDatabaseClick(); // never reaches the database window: the show is still open
+        }
+        const auto shown = DialogSeam::takeShown();
+        QStringList expected;
+        if (quitting)
+            expected << question;
+        if (refusedEdit)
+            expected << QStringLiteral("Du skal udfylde efternavn");
+        expected << QStringLiteral("Ikke alle ændringer kunne gemmes, så skuet er stadig åbent:\r\n") + reason +
+                        QStringLiteral("\r\nRet ændringerne, eller luk skuet igen for at kassere dem.");
+        QStringList texts;
+        for (const auto& s : shown)
+            texts << s.text;
+        QCOMPARE(texts, expected);
+        QCOMPARE(shown.last().kind, int(Dialogs::dkError));
+        QVERIFY(form.databaseOpen());
+        QCOMPARE(dmMain, &dm);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Skue: Demo"));
+        QVERIFY(form.btnDeltager->isEnabled());
+        if (refusedEdit) {
+            QCOMPARE(exhibitors.state(), Data::DatasetState::Insert);
+            QCOMPARE(exhibitors.field(QStringLiteral("Fornavn")).asString(), QStringLiteral("Åse"));
+        } else {
+            QVERIFY(exhibitors.store()->hasChanges());
+            QCOMPARE(exhibitors.field(QStringLiteral("Telefon")).asString(), QStringLiteral("12345678"));
+            QCOMPARE(inShow(QStringLiteral("select \"Navn\" from \"Dommere\"")), QStringList{"Hansen"});
+            // The windows still open, on the rows as they are, so that the work can be put right.
+            bool opened = false;
+            whenShown<TDeltagerForm>([&opened](TDeltagerForm& window) {
+                opened = true;
+                window.close();
+            });
+            form.btnDeltagerClick();
+            QVERIFY(opened);
+            QVERIFY(DialogSeam::takeShown().isEmpty());
+            QVERIFY(exhibitors.store()->hasChanges());
+        }
+
+        // The second attempt gives the rest up.
+        if (quitting) {
+            DialogSeam::pushAnswer(Dialogs::mrYes);
+            QVERIFY(form.close());
+            QCOMPARE(DialogSeam::takeTexts(), QStringList{question});
+        } else {
+            const QString discard =
+                QStringLiteral("Ændringer, som ikke kunne gemmes, bliver kasseret. Ønsker du at fortsætte ?");
+            DialogSeam::pushAnswer(Dialogs::mrNo);
+            form.btnDatabaseClick();
+            QCOMPARE(DialogSeam::takeTexts(), QStringList{discard});
+            QVERIFY(form.databaseOpen());
+            DialogSeam::pushAnswer(Dialogs::mrYes);
+            whenShown<TDatabaseForm>([](TDatabaseForm& db) { db.btnCancel->click(); });
+            form.btnDatabaseClick();
+            QCOMPARE(DialogSeam::takeTexts(), QStringList{discard});
+            QCOMPARE(form.windowTitle(), QStringLiteral("Vizav Rodor uverove"));
+        }
+        QVERIFY(!form.databaseOpen());
+        QVERIFY(!dmMain);
+        QVERIFY(!form.btnDeltager->isEnabled());
+        QCOMPARE(inShow(QStringLiteral("select \"Efternavn\" from \"Udstiller\"")), QStringList{});
+    }
+
+    // Reading the show afresh (as the print and prize windows will) writes everything first; a failure
+    // keeps the show open, and trying again tries to write again rather than giving anything up.
+    void reopeningWritesFirstAndKeepsTheShowOnAFailure()
+    {
+        QTemporaryDir dir;
+        installData(dir);
+        TMainForm form;
+        qint64 now = 0;
+        TdmMain& dm = openDemo(form, now);
+        dm.GeneralAfterPostActive = false;
+        dm.cdsDommere.append();
+        dm.cdsDommere.field(QStringLiteral("Navn")).setValue(QStringLiteral("Andersen"));
+        dm.cdsDommere.post();
+        DialogSeam::takeShown();
+        QVERIFY(form.closeDataModule(TMainForm::AfterClose::Reopen));
+        QVERIFY(DialogSeam::takeShown().isEmpty());
+        QCOMPARE(dmMain, &dm);
+        QVERIFY(dm.isOpen());
+        QCOMPARE(dm.cdsDommere.recordCount(), 1); // read again from the database
+        QCOMPARE(inShow(QStringLiteral("select \"Navn\" from \"Dommere\"")), QStringList{"Andersen"});
+
+        changeADeletedExhibitor(dm);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(!form.closeDataModule(TMainForm::AfterClose::Reopen));
+            const QStringList texts = DialogSeam::takeTexts();
+            QCOMPARE(texts.size(), 1);
+            QVERIFY(texts[0].startsWith(QStringLiteral("Ikke alle ændringer kunne gemmes")));
+            QVERIFY(form.databaseOpen());
+            QVERIFY(dm.isOpen());
+            QVERIFY(dm.cdsUdstiller.store()->hasChanges());
+        }
+        QCOMPARE(inShow(QStringLiteral("select \"Navn\" from \"Dommere\" order by 1")),
+                 (QStringList{"Andersen", "Hansen"}));
+
+        // Quitting after that gives the rest up.
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        QVERIFY(form.close());
+        QVERIFY(!dmMain);
     }
 
     void anErrorWhileOpeningLeavesNoDatabase()

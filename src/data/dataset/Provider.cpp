@@ -172,7 +172,7 @@ void Provider::writeChange(const RecordStore& store, const Change& change)
         for (const int f : writeFieldIndexes(store)) {
             const QVariant& now = change.record->values.value(f);
             const QVariant& was = change.original.value(f);
-            if (!m_source.updateAllWriteFields && now == was && now.isValid() == was.isValid())
+            if (!m_source.updateAllWriteFields && RecordStore::sameValue(now, was))
                 continue; // only what changed: another user's changes to other columns stay
             params.push_back(toFbValue(fields[f].type, now));
             used << f;

@@ -192,6 +192,38 @@ void RecordStore::refreshRecord(const RecordPtr& record, const QVector<QVariant>
     }
 }
 
+QVector<QVariant> RecordStore::mergedValues(const QVector<QVariant>& mine, const QVector<QVariant>& original,
+                                            const QVector<QVariant>& inDatabase)
+{
+    QVector<QVariant> merged = mine;
+    for (qsizetype f = 0; f < merged.size(); ++f) {
+        // A column this user never touched may hold another user's newer value: that one stays.
+        if (f < original.size() && f < inDatabase.size() && sameValue(mine[f], original[f]))
+            merged[f] = inDatabase[f];
+    }
+    return merged;
+}
+
+void RecordStore::mergeRecord(const RecordPtr& record, const QVector<QVariant>& inDatabase)
+{
+    const auto it = m_changeIndex.constFind(record.get());
+    if (it == m_changeIndex.constEnd())
+        return;
+    Change& change = m_changes[size_t(*it)];
+    if (change.kind == Change::Kind::Inserted)
+        return;
+    if (change.kind == Change::Kind::Modified) {
+        const QVector<QVariant> merged = mergedValues(record->values, change.original, inDatabase);
+        indexRemove(record);
+        record->values = merged;
+        indexAdd(record);
+        change.original = inDatabase;
+        emit recordChanged(record);
+        return;
+    }
+    change.original = inDatabase; // a deletion finds the row as it is now
+}
+
 void RecordStore::rebaseRecord(const RecordPtr& record, const QVector<QVariant>& values)
 {
     const auto it = m_changeIndex.constFind(record.get());

@@ -73,8 +73,18 @@ public:
     // the log. A null `values` means the row is gone from the database.
     void refreshRecord(const RecordPtr& record, const QVector<QVariant>* values);
     // The row's change stays, but its old values become `values` (the database's current ones), so that the
-    // next write finds it ("merge").
+    // next write compares with what the database holds and finds the row by its current identity.
     void rebaseRecord(const RecordPtr& record, const QVector<QVariant>& values);
+    // The row's change is laid over the row as the database holds it now ("merge"): the columns changed since
+    // the row was read keep their values, every other column takes the database's, and the database's row
+    // becomes the old values, so that the next write sends the changed columns only. A new row has nothing
+    // to merge with and is left alone.
+    void mergeRecord(const RecordPtr& record, const QVector<QVariant>& inDatabase);
+    // The values such a merge gives, from the row's values, its values when read and the database's now.
+    static QVector<QVariant> mergedValues(const QVector<QVariant>& mine, const QVector<QVariant>& original,
+                                          const QVector<QVariant>& inDatabase);
+    // Whether a column holds the same value in two versions of a row (a null differs from every value).
+    static bool sameValue(const QVariant& a, const QVariant& b) { return a.isValid() == b.isValid() && a == b; }
     const Change* changeFor(const RecordPtr& record) const;
 
     // A row whose `field` equals `value` (texts exactly), from an index kept up to date with the rows.
