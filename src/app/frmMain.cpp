@@ -2,7 +2,6 @@
 
 #include "common/Dialogs.h"
 #include "common/Errors.h"
-#include "common/SafeUrl.h"
 #include "common/uGlobal.h"
 #include "data/DatabaseFlow.h"
 #include "data/dmMainDb.h"
@@ -11,13 +10,13 @@
 #include "entries/frmMedlem.h"
 #include "show/frmUdstil.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/OpenAddress.h"
 #include "widgets/UpdateErrorDialog.h"
 #include "widgets/gxImages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -318,15 +317,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::openAddress(const QString& address)
 {
-    Gui::runGuarded([&] {
-        const QUrl url(address, QUrl::StrictMode);
-        // Settings are outside input: only web pages and e-mail addresses are handed to the desktop.
-        if (!isOpenableAddress(url)) {
-            Dialogs::MessageDialog(QStringLiteral("Adressen \"%1\" kan ikke åbnes.").arg(address), Dialogs::mtWarning);
-            return;
-        }
-        QDesktopServices::openUrl(url);
-    });
+    Gui::runGuarded([&] { Gui::openWebAddress(address); });
 }
 
 bool TMainForm::databaseOpen() const { return m_dm != nullptr; }
