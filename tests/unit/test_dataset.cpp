@@ -2,7 +2,9 @@
 #include "data/dataset/Dataset.h"
 
 #include <QSignalSpy>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Gobelinox;
 using namespace Gobelinox::Data;
@@ -192,10 +194,18 @@ TEST(Dataset, RefusedChecksLeaveTheEditOpen)
         EXPECT_TRUE(e.message().contains(QStringLiteral("Navn"))) << e.message().toStdString();
     }
     EXPECT_EQ(ds.state(), DatasetState::Insert);
-    ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Lucja med et meget langt navn"));
+    // Longer than the column: refused when it is set, never cut.
+    try {
+        ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Lucja med et meget langt navn"));
+        FAIL() << "a text longer than the column was accepted";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Navn\""))) << e.message().toStdString();
+    }
+    EXPECT_EQ(ds.field(QStringLiteral("Navn")).asString(), QStringLiteral("Łucja"));
+    ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Lucja med "));
     ds.post();
     EXPECT_EQ(posts, 1);
-    EXPECT_EQ(ds.field(QStringLiteral("Navn")).asString(), QStringLiteral("Lucja med ")); // cut to the size
+    EXPECT_EQ(ds.field(QStringLiteral("Navn")).asString(), QStringLiteral("Lucja med "));
 
     ds.beforeDelete = [](Dataset&) { throw SilentAbort(); };
     EXPECT_THROW(ds.deleteRecord(), SilentAbort);
@@ -291,3 +301,127 @@ TEST(Dataset, NotificationsFollowTheRows)
     ds.enableControls();
     EXPECT_EQ(reset.count(), 1);
 }
+
+namespace {
+
+// One value for one field, given as a value (setValue) or typed (setText): what the field then holds, or a
+// refusal.
+struct LimitCase
+{
+    const char* why;
+    FieldType type;
+    int size; // characters of a text field
+    bool typedIn;
+    QVariant given;
+    QVariant expected; // invalid: refused
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.why; }
+
+class FieldLimitsTable : public ::testing::TestWithParam<LimitCase>
+{
+};
+
+LimitCase value(const char* why, FieldType type, const QVariant& given, const QVariant& expected, int size = 0)
+{
+    return {why, type, size, false, given, expected};
+}
+LimitCase text(const char* why, FieldType type, const char* given, const QVariant& expected, int size = 0)
+{
+    return {why, type, size, true, QString::fromUtf8(given), expected};
+}
+QVariant utf8(const char* text) { return QString::fromUtf8(text); }
+
+const QVariant refused;
+constexpr qint64 int64Min = std::numeric_limits<qint64>::min();
+constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
+constexpr double floatMax = double(std::numeric_limits<float>::max());
+
+} // namespace
+
+// Every column's limit is kept when a value is set, typed or given: the last value that fits is stored as it is,
+// one step beyond is refused with a message naming the field, and the field keeps what it held.
+TEST_P(FieldLimitsTable, HoldsUpToTheLimitAndRefusesOneBeyond)
+{
+    const LimitCase& c = GetParam();
+    FieldDef def = defineField(QStringLiteral("Sortering"), c.type, c.size);
+    def.label = QStringLiteral("Nummer");
+    Dataset ds(QStringLiteral("t"));
+    ds.setFields({def});
+    ds.open();
+    ds.append();
+    Field f = ds.field(QStringLiteral("Sortering"));
+    const auto set = [&] { c.typedIn ? f.setText(c.given.toString()) : f.setValue(c.given); };
+    if (c.expected.isValid()) {
+        set();
+        EXPECT_EQ(f.value(), c.expected);
+        EXPECT_EQ(f.value().metaType(), c.expected.metaType()) << "held in the field type's own form";
+        return;
+    }
+    try {
+        set();
+        FAIL() << "accepted " << f.value().toString().toStdString();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Nummer\"")) ||
+                    e.message().contains(QStringLiteral("(Nummer)")))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(f.isNull()) << "a refused value leaves the field as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, FieldLimitsTable,
+    ::testing::Values(
+        // SMALLINT: -32768 to 32767. A file's Nummer of 40000 was once stored as -25536.
+        value("smallint lowest", FieldType::SmallInt, -32768, -32768),
+        value("smallint highest", FieldType::SmallInt, 32767, 32767),
+        value("smallint below", FieldType::SmallInt, -32769, refused),
+        value("smallint above", FieldType::SmallInt, 32768, refused),
+        value("smallint far above", FieldType::SmallInt, 40000, refused),
+        text("smallint typed lowest", FieldType::SmallInt, "-32768", -32768),
+        text("smallint typed highest", FieldType::SmallInt, " 32767 ", 32767),
+        text("smallint typed below", FieldType::SmallInt, "-32769", refused),
+        text("smallint typed above", FieldType::SmallInt, "32768", refused),
+        value("a whole double is a whole number", FieldType::SmallInt, 12.0, 12),
+        value("a fraction is no whole number", FieldType::SmallInt, 12.5, refused),
+        value("a number as text is read", FieldType::SmallInt, utf8("12"), 12),
+        // INTEGER
+        value("integer lowest", FieldType::Integer, qlonglong(-2147483648LL), int(-2147483647 - 1)),
+        value("integer highest", FieldType::Integer, qlonglong(2147483647LL), 2147483647),
+        value("integer below", FieldType::Integer, qlonglong(-2147483649LL), refused),
+        value("integer above", FieldType::Integer, qlonglong(2147483648LL), refused),
+        value("integer above, unsigned", FieldType::Integer, 2147483648U, refused),
+        text("integer typed lowest", FieldType::Integer, "-2147483648", int(-2147483647 - 1)),
+        text("integer typed highest", FieldType::Integer, "+2147483647", 2147483647),
+        text("integer typed below", FieldType::Integer, "-2147483649", refused),
+        text("integer typed above", FieldType::Integer, "2147483648", refused),
+        // BIGINT: one beyond is no qint64, so it comes unsigned, as a double or typed.
+        value("bigint lowest", FieldType::LargeInt, qlonglong(int64Min), qlonglong(int64Min)),
+        value("bigint highest", FieldType::LargeInt, qlonglong(int64Max), qlonglong(int64Max)),
+        value("bigint above, unsigned", FieldType::LargeInt, qulonglong(int64Max) + 1, refused),
+        value("bigint below, as a double", FieldType::LargeInt, -1e19, refused),
+        text("bigint typed lowest", FieldType::LargeInt, "-9223372036854775808", qlonglong(int64Min)),
+        text("bigint typed highest", FieldType::LargeInt, "9223372036854775807", qlonglong(int64Max)),
+        text("bigint typed below", FieldType::LargeInt, "-9223372036854775809", refused),
+        text("bigint typed above", FieldType::LargeInt, "9223372036854775808", refused),
+        // NUMERIC(18,2), held in øre: 18 digits at most, every one of them kept.
+        value("money highest", FieldType::Currency, qlonglong(999999999999999999LL), qlonglong(999999999999999999LL)),
+        value("money lowest", FieldType::Currency, qlonglong(-999999999999999999LL), qlonglong(-999999999999999999LL)),
+        value("money above", FieldType::Currency, qlonglong(1000000000000000000LL), refused),
+        value("money below", FieldType::Currency, qlonglong(-1000000000000000000LL), refused),
+        text("money typed highest", FieldType::Currency, "9.999.999.999.999.999,99", qlonglong(999999999999999999LL)),
+        text("money typed lowest", FieldType::Currency, "-9999999999999999,99", qlonglong(-999999999999999999LL)),
+        text("money typed above", FieldType::Currency, "10.000.000.000.000.000,00", refused),
+        text("money typed below", FieldType::Currency, "-10000000000000000", refused),
+        text("money rounded up beyond the limit", FieldType::Currency, "9999999999999999,995", refused),
+        text("a huge fee is refused, not turned negative", FieldType::Currency, "99999999999999999999999", refused),
+        text("money rounds half away from zero", FieldType::Currency, "-0,005", qlonglong(-1)),
+        // FLOAT
+        value("float highest", FieldType::Float, floatMax, floatMax),
+        value("float above", FieldType::Float, 1e39, refused), value("float below", FieldType::Float, -1e39, refused),
+        value("float not a number", FieldType::Float, std::nan(""), refused),
+        // VARCHAR(10), counted in characters
+        value("text at its size", FieldType::String, utf8("Ærø Kjærsø"), utf8("Ærø Kjærsø"), 10),
+        value("text one beyond", FieldType::String, utf8("Ærø Kjærsøe"), refused, 10),
+        text("text typed at its size", FieldType::String, "Ærø Kjærsø", utf8("Ærø Kjærsø"), 10),
+        text("text typed one beyond", FieldType::String, "Ærø Kjærsøe", refused, 10)));

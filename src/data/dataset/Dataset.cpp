@@ -495,7 +495,8 @@ void Dataset::append()
     if (m_master) {
         if (const RecordPtr masterRow = m_master->currentRecord()) {
             for (int i = 0; i < m_detailFields.size(); ++i)
-                m_buffer[m_detailFields[i]] = m_master->valueOf(*masterRow, m_masterFields[i]);
+                m_buffer[m_detailFields[i]] =
+                    checkedFieldValue(m_fields[m_detailFields[i]], m_master->valueOf(*masterRow, m_masterFields[i]));
         }
     }
     m_state = DatasetState::Insert;
@@ -517,14 +518,8 @@ void Dataset::setCurrentValue(int field, const QVariant& value)
     const FieldDef& d = m_fields[field];
     if (d.compute)
         throw Error(QStringLiteral("%1: Feltet '%2' kan ikke ændres").arg(objectName(), d.name));
-    QVariant v = value;
-    if (d.type == FieldType::String && v.isValid()) {
-        QString s = v.toString();
-        if (d.size > 0 && s.size() > d.size)
-            s.truncate(d.size);
-        v = s;
-    }
-    m_buffer[field] = v;
+    // A value the column cannot hold is refused here, where the caller can still say which field it was.
+    m_buffer[field] = checkedFieldValue(d, value);
     if (m_state == DatasetState::Edit && m_disableCount == 0)
         emit rowChanged(m_recNo);
 }

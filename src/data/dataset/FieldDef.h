@@ -79,4 +79,19 @@ inline bool flagIsTrue(const QVariant& value)
 
 inline QVariant flagValue(bool value) { return value ? QStringLiteral("T") : QStringLiteral("F"); }
 
+// What the columns behind the field types can hold: SMALLINT, INTEGER, BIGINT, and NUMERIC(18,2) in hundredths.
+struct FieldLimits
+{
+    static constexpr qint64 SmallIntMin = -32768;
+    static constexpr qint64 SmallIntMax = 32767;
+    static constexpr qint64 IntegerMin = -2147483647LL - 1;
+    static constexpr qint64 IntegerMax = 2147483647LL;
+    static constexpr qint64 CurrencyMaxCents = 999999999999999999LL; // 18 digits
+};
+
+// The value as the field holds it (the type shown at FieldType), or a Gobelinox::Error with a Danish message
+// naming the field when its column cannot hold the value: an integer or an amount outside the column's range, a
+// text longer than the column, a value that is no number for a number field. Nothing is cut or wrapped.
+QVariant checkedFieldValue(const FieldDef& def, const QVariant& value);
+
 } // namespace Gobelinox::Data

@@ -7,7 +7,9 @@
 
 #include <ibase.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Gobelinox::Fb {
 
@@ -35,6 +37,79 @@ template <class T> T get(const QByteArray& buffer, unsigned offset)
     T value;
     std::memcpy(&value, buffer.constData() + offset, sizeof value);
     return value;
+}
+
+// The server converts each value to its column's type. A number the column cannot hold is refused here, in
+// Danish and by the field's name, before anything is sent: the last guard against a value that was wrapped or
+// cut on its way.
+template <class Where> void checkFits(const Value& v, unsigned columnType, int columnScale, const Where& where)
+{
+    qint64 low = 0;
+    qint64 high = 0;
+    switch (columnType) {
+    case SQL_SHORT:
+        low = std::numeric_limits<qint16>::min();
+        high = std::numeric_limits<qint16>::max();
+        break;
+    case SQL_LONG:
+        low = std::numeric_limits<qint32>::min();
+        high = std::numeric_limits<qint32>::max();
+        break;
+    case SQL_INT64:
+        low = std::numeric_limits<qint64>::min();
+        high = std::numeric_limits<qint64>::max();
+        break;
+    case SQL_FLOAT:
+        if (v.type() == Value::Type::Double || v.type() == Value::Type::Float) {
+            const double x = v.toDouble();
+            constexpr double largest = std::numeric_limits<float>::max();
+            if (!std::isfinite(x) || x > largest || x < -largest)
+                throw Gobelinox::Error(
+                    QStringLiteral("Værdien %1 er uden for det område, %2 kan gemme.").arg(v.toString(), where()));
+        }
+        return;
+    default: return;
+    }
+
+    __int128 x = 0; // the value in the column's units
+    switch (v.type()) {
+    case Value::Type::Int16:
+    case Value::Type::Int32:
+    case Value::Type::Int64:
+    case Value::Type::Scaled:
+    case Value::Type::Currency: {
+        const Scaled s = v.toScaled();
+        x = s.value;
+        for (int shift = s.scale - columnScale; shift > 0 && x >= low && x <= high; --shift)
+            x *= 10;
+        if (s.scale < columnScale) {
+            __int128 divisor = 1;
+            for (int shift = columnScale - s.scale; shift > 0 && divisor <= high; --shift)
+                divisor *= 10;
+            const __int128 remainder = x % divisor;
+            x /= divisor;
+            if (2 * (remainder < 0 ? -remainder : remainder) >= divisor)
+                x += remainder < 0 ? -1 : 1;
+        }
+        break;
+    }
+    case Value::Type::Float:
+    case Value::Type::Double: {
+        const long double scaled = std::round(static_cast<long double>(v.toDouble()) * std::pow(10.0L, -columnScale));
+        if (!std::isfinite(scaled) || scaled > static_cast<long double>(high) || scaled < static_cast<long double>(low))
+            x = scaled < 0 ? __int128(low) - 1 : __int128(high) + 1;
+        else
+            x = __int128(scaled);
+        break;
+    }
+    default: return; // a text: the server reads it and refuses what it cannot
+    }
+    if (x > high)
+        throw Gobelinox::Error(QStringLiteral("Værdien %1 er for stor til %2; den største værdi er %3.")
+                                   .arg(v.toString(), where(), Value(Scaled{high, columnScale}).toString()));
+    if (x < low)
+        throw Gobelinox::Error(QStringLiteral("Værdien %1 er for lille til %2; den mindste værdi er %3.")
+                                   .arg(v.toString(), where(), Value(Scaled{low, columnScale}).toString()));
 }
 
 } // namespace
@@ -128,8 +203,9 @@ void Statement::fillInput(QByteArray& buffer, Firebird::IMessageMetadata*& metad
     for (size_t i = 0; i < count; ++i) {
         const Value& v = m_params[i];
         const unsigned index = unsigned(i);
-        isBlob[i] = (m_inputMeta->getType(&status, index) & ~1u) == SQL_BLOB;
+        const unsigned columnType = m_inputMeta->getType(&status, index) & ~1u;
         status.check("getType");
+        isBlob[i] = columnType == SQL_BLOB;
         if (v.type() == Value::Type::Text)
             bytes[i] = Latin1::encode(v.toString(), m_paramNames[qsizetype(i)]);
         else if (v.type() == Value::Type::Bytes)
@@ -139,6 +215,13 @@ void Statement::fillInput(QByteArray& buffer, Firebird::IMessageMetadata*& metad
 
         if (v.isNull() || isBlob[i])
             continue;
+        const int columnScale = m_inputMeta->getScale(&status, index);
+        status.check("getScale");
+        checkFits(v, columnType, columnScale, [&] {
+            const QString& name = m_paramNames[qsizetype(i)];
+            return name.isEmpty() ? QStringLiteral("parameter %1").arg(i + 1)
+                                  : QStringLiteral("feltet \"%1\"").arg(name);
+        });
 
         unsigned type = 0;
         unsigned length = 0;

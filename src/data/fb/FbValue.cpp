@@ -1,23 +1,44 @@
 #include "data/fb/FbValue.h"
 
+#include "common/Errors.h"
+
 #include <cmath>
+#include <limits>
 
 namespace Gobelinox::Fb {
 
 namespace {
 
+[[noreturn]] void refuseNumber(const QString& shown, const char* target)
+{
+    throw Gobelinox::Error(
+        QStringLiteral("Tallet %1 er uden for det område, der kan gemmes som %2.").arg(shown, QLatin1String(target)));
+}
+
 qint64 pow10(int n)
 {
+    if (n > 18)
+        refuseNumber(QStringLiteral("10^%1").arg(n), "et 64-bit heltal");
     qint64 result = 1;
     while (n-- > 0)
         result *= 10;
     return result;
 }
 
+// A whole number from a double, rounded half away from zero; never the undefined cast of a number too large.
+qint64 roundedToInt64(double x, const char* target)
+{
+    constexpr double twoTo63 = 9223372036854775808.0;
+    const double r = std::round(x);
+    if (!std::isfinite(r) || r >= twoTo63 || r < -twoTo63)
+        refuseNumber(QString::number(x, 'g', 17), target);
+    return qint64(r);
+}
+
 QString scaledText(Scaled s)
 {
     if (s.scale >= 0)
-        return QString::number(s.value * pow10(s.scale));
+        return s.value == 0 ? QStringLiteral("0") : QString::number(s.value) + QString(s.scale, QLatin1Char('0'));
     const bool negative = s.value < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(s.value) : quint64(s.value);
     const quint64 divisor = quint64(pow10(-s.scale));
@@ -32,8 +53,12 @@ qint64 rescale(Scaled s, int targetScale)
 {
     if (s.scale == targetScale)
         return s.value;
-    if (s.scale > targetScale)
-        return s.value * pow10(s.scale - targetScale);
+    if (s.scale > targetScale) {
+        qint64 result = 0;
+        if (__builtin_mul_overflow(s.value, pow10(s.scale - targetScale), &result))
+            refuseNumber(scaledText(s), "et 64-bit heltal");
+        return result;
+    }
     const qint64 divisor = pow10(targetScale - s.scale);
     const qint64 quotient = s.value / divisor;
     const qint64 remainder = s.value % divisor;
@@ -86,8 +111,8 @@ qint64 Value::toInt64(bool* ok) const
     case Type::Int64: return std::get<qint64>(m_data);
     case Type::Scaled: return rescale(std::get<Scaled>(m_data), 0);
     case Type::Currency: return rescale(Scaled{std::get<Currency>(m_data).cents(), -2}, 0);
-    case Type::Float: return qint64(std::llround(std::get<float>(m_data)));
-    case Type::Double: return qint64(std::llround(std::get<double>(m_data)));
+    case Type::Float: return roundedToInt64(double(std::get<float>(m_data)), "et 64-bit heltal");
+    case Type::Double: return roundedToInt64(std::get<double>(m_data), "et 64-bit heltal");
     case Type::Text:
     case Type::Bytes: {
         bool parsed = false;
@@ -97,6 +122,14 @@ qint64 Value::toInt64(bool* ok) const
     }
     default: setOk(ok, false); return 0;
     }
+}
+
+int Value::toInt(bool* ok) const
+{
+    const qint64 v = toInt64(ok);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        refuseNumber(QString::number(v), "et 32-bit heltal");
+    return int(v);
 }
 
 double Value::toDouble(bool* ok) const
@@ -132,9 +165,14 @@ Currency Value::toCurrency(bool* ok) const
     case Type::Scaled: return Currency::fromCents(rescale(std::get<Scaled>(m_data), -2));
     case Type::Int16:
     case Type::Int32:
-    case Type::Int64: return Currency::fromUnits(toInt64());
+    case Type::Int64: {
+        qint64 cents = 0;
+        if (__builtin_mul_overflow(toInt64(), qint64(100), &cents))
+            refuseNumber(toString(), "et beløb i øre");
+        return Currency::fromCents(cents);
+    }
     case Type::Float:
-    case Type::Double: return Currency::fromCents(qint64(std::llround(toDouble() * 100.0)));
+    case Type::Double: return Currency::fromCents(roundedToInt64(toDouble() * 100.0, "et beløb i øre"));
     case Type::Text:
     case Type::Bytes: {
         Currency c;

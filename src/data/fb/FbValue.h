@@ -74,11 +74,12 @@ public:
     bool isNull() const { return type() == Type::Null; }
 
     // Conversions follow what the column held; a text that is no number gives 0 (or an invalid date) and
-    // *ok false. NULL gives the empty value.
+    // *ok false. NULL gives the empty value. A number the result cannot hold is never wrapped or cut: it
+    // throws Gobelinox::Error.
     QString toString() const;
     QByteArray toByteArray() const;
     qint64 toInt64(bool* ok = nullptr) const;
-    int toInt(bool* ok = nullptr) const { return int(toInt64(ok)); }
+    int toInt(bool* ok = nullptr) const;
     double toDouble(bool* ok = nullptr) const;
     Currency toCurrency(bool* ok = nullptr) const; // exact for scales down to 2 decimals, else rounded half away
     Scaled toScaled() const;                       // integers and money exactly; anything else as whole units
