@@ -45,6 +45,42 @@ void emptyRegister(TdmMain& dm)
         throw;
     }
 }
+// Updates the member with the line's breeder number, or appends one; true for a new member. A field left empty in
+// the file keeps an existing member's telephone, e-mail and youth mark.
+bool importMember(Dataset& members, ImportWriter& writer, const MemberLine& parsed)
+{
+    const QStringList& f = parsed.fields;
+    const RecordPtr found = members.lookup(QStringLiteral("Avlernr"), parsed.number);
+    if (found) {
+        members.moveTo(members.rowOf(found));
+        EditScope row(members);
+        members.field(QStringLiteral("Fornavn")).setValue(textValue(f[Fornavn]));
+        members.field(QStringLiteral("Efternavn")).setValue(textValue(f[Efternavn]));
+        members.field(QStringLiteral("Adresse")).setValue(textValue(f[Adresse]));
+        members.field(QStringLiteral("Postnr")).setValue(textValue(f[Postnr]));
+        members.field(QStringLiteral("By")).setValue(textValue(f[Bynavn]));
+        if (!f[Telefon].isEmpty())
+            members.field(QStringLiteral("Telefon")).setValue(f[Telefon]);
+        if (!f[Email].isEmpty())
+            members.field(QStringLiteral("eMail")).setValue(f[Email]);
+        if (!f[Ungdomsmedlem].isEmpty())
+            members.field(QStringLiteral("Ungdomsmedlem")).setBoolean(parsed.youth);
+        writer.postChanged(row, members, found);
+        return false;
+    }
+    EditScope row(members, EditScope::Append);
+    members.field(QStringLiteral("Avlernr")).setValue(parsed.number);
+    members.field(QStringLiteral("Fornavn")).setValue(textValue(f[Fornavn]));
+    members.field(QStringLiteral("Efternavn")).setValue(textValue(f[Efternavn]));
+    members.field(QStringLiteral("Adresse")).setValue(textValue(f[Adresse]));
+    members.field(QStringLiteral("Postnr")).setValue(textValue(f[Postnr]));
+    members.field(QStringLiteral("By")).setValue(textValue(f[Bynavn]));
+    members.field(QStringLiteral("Telefon")).setValue(textValue(f[Telefon]));
+    members.field(QStringLiteral("eMail")).setValue(textValue(f[Email]));
+    members.field(QStringLiteral("Ungdomsmedlem")).setBoolean(parsed.youth);
+    writer.postNew(row, members);
+    return true;
+}
 } // namespace
 
 MemberLine parseMemberLine(const QString& line)
@@ -65,7 +101,8 @@ bool MemberLine::importable() const { return number > 0 && !fields[Efternavn].is
 
 bool MemberLine::empty() const { return fields[Efternavn].isEmpty() && fields[Adresse].isEmpty(); }
 
-bool importMemberLines(TdmMain& dm, const QStringList& lines, ImportProgress* progress, MemberImportResult* result)
+bool importMemberLines(TdmMain& dm, const QStringList& lines, ImportProgress* progress, MemberImportResult* result,
+                       int batchLines)
 {
     if (!checkImportFile(lines, kMemberHeader))
         return false;
@@ -91,51 +128,37 @@ bool importMemberLines(TdmMain& dm, const QStringList& lines, ImportProgress* pr
                     p->end();
             }
         } endProgress{progress};
-        BulkPosting bulk(dm, {&members}, {&members});
+        ImportWriter writer(dm, {&members}, {&members}, batchLines);
+        const auto storedMessage = [&](int line, const QString& reason, bool kept) {
+            return importStoppedMessage(
+                line, reason,
+                QStringLiteral("Gemt i databasen: ") + QString::number(writer.stored(members, Change::Kind::Inserted)) +
+                    QStringLiteral(" nye og ") + QString::number(writer.stored(members, Change::Kind::Modified)) +
+                    QStringLiteral(" opdaterede medlem(mer)."),
+                kept,
+                QStringLiteral("Medlemmet fra linje %1 er ikke gemt, men står stadig i listen, så det kan rettes "
+                               "eller slettes."),
+                QStringLiteral("Når fejlen er rettet, kan filen indlæses igen: medlemmer, der allerede er gemt, "
+                               "bliver opdateret."));
+        };
         const int total = int(lines.size());
-        for (int k = 1; k < total; ++k) {
-            const QString& line = lines.at(k);
-            const MemberLine parsed = parseMemberLine(line);
-            const QStringList& f = parsed.fields;
-            if (progress)
-                progress->step(f[Efternavn], f[Fornavn], f[Avlernr], k * 100 / total);
-            const int number = parsed.number;
-            if (parsed.importable()) {
-                const RecordPtr found = members.lookup(QStringLiteral("Avlernr"), number);
-                if (found) {
-                    members.moveTo(members.rowOf(found));
-                    members.edit();
-                    members.field(QStringLiteral("Fornavn")).setValue(textValue(f[Fornavn]));
-                    members.field(QStringLiteral("Efternavn")).setValue(textValue(f[Efternavn]));
-                    members.field(QStringLiteral("Adresse")).setValue(textValue(f[Adresse]));
-                    members.field(QStringLiteral("Postnr")).setValue(textValue(f[Postnr]));
-                    members.field(QStringLiteral("By")).setValue(textValue(f[Bynavn]));
-                    if (!f[Telefon].isEmpty())
-                        members.field(QStringLiteral("Telefon")).setValue(f[Telefon]);
-                    if (!f[Email].isEmpty())
-                        members.field(QStringLiteral("eMail")).setValue(f[Email]);
-                    if (!f[Ungdomsmedlem].isEmpty())
-                        members.field(QStringLiteral("Ungdomsmedlem")).setBoolean(parsed.youth);
-                    members.post();
-                } else {
-                    members.append();
-                    members.field(QStringLiteral("Avlernr")).setValue(number);
-                    members.field(QStringLiteral("Fornavn")).setValue(textValue(f[Fornavn]));
-                    members.field(QStringLiteral("Efternavn")).setValue(textValue(f[Efternavn]));
-                    members.field(QStringLiteral("Adresse")).setValue(textValue(f[Adresse]));
-                    members.field(QStringLiteral("Postnr")).setValue(textValue(f[Postnr]));
-                    members.field(QStringLiteral("By")).setValue(textValue(f[Bynavn]));
-                    members.field(QStringLiteral("Telefon")).setValue(textValue(f[Telefon]));
-                    members.field(QStringLiteral("eMail")).setValue(textValue(f[Email]));
-                    members.field(QStringLiteral("Ungdomsmedlem")).setBoolean(parsed.youth);
-                    members.post();
-                    ++outcome.created;
+        runImportLines(
+            writer, total,
+            [&](int k) {
+                const QString& line = lines.at(k);
+                const MemberLine parsed = parseMemberLine(line);
+                const QStringList& f = parsed.fields;
+                if (progress)
+                    progress->step(f[Efternavn], f[Fornavn], f[Avlernr], k * 100 / total);
+                if (parsed.importable()) {
+                    if (importMember(members, writer, parsed))
+                        ++outcome.created;
+                } else if (!parsed.empty()) {
+                    outcome.notes << QStringLiteral("Manglende Avlernr, Efternavn eller Adresse, ikke indlæst: ") +
+                                         line;
                 }
-            } else if (!parsed.empty()) {
-                outcome.notes << QStringLiteral("Manglende Avlernr, Efternavn eller Adresse, ikke indlæst: ") + line;
-            }
-        }
-        bulk.finish();
+            },
+            storedMessage);
     }
     Dialogs::ShowInformationMessage(QStringLiteral("Indlæst ") + QString::number(outcome.created) +
                                     QStringLiteral(" medlemm(mer)."));

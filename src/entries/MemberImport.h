@@ -30,8 +30,11 @@ struct MemberImportResult
 
 // Imports the lines of a member file (header included) into the member register: asks whether to empty the
 // register first (when it holds members) and whether to import; creates new members and updates the ones
-// found by breeder number. Returns false when the user said no or the file was refused. An error ends the
-// import with an exception; members posted before it stay.
-bool importMemberLines(TdmMain& dm, const QStringList& lines, ImportProgress* progress, MemberImportResult* result);
+// found by breeder number. Returns false when the user said no or the file was refused. The members are written
+// every `batchLines` lines and at the end. An error ends the import with an exception that names the line and
+// says what is stored (SilentAbort when a rule refused the row and showed its message); the members of the
+// lines before it are stored.
+bool importMemberLines(TdmMain& dm, const QStringList& lines, ImportProgress* progress, MemberImportResult* result,
+                       int batchLines = kImportBatchLines);
 
 } // namespace Gobelinox::Entries

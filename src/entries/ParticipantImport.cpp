@@ -49,7 +49,7 @@ struct VariantChoice
 class ImportTables
 {
 public:
-    explicit ImportTables(TdmMain& dm) : m_dm(dm)
+    explicit ImportTables(TdmMain& dm)
     {
         Dataset& exhibitors = dm.cdsUdstiller;
         m_last = exhibitors.fieldIndex(QStringLiteral("Efternavn"));
@@ -101,14 +101,10 @@ public:
         }
     }
 
-    // The stored texts are cut to the columns' sizes, so the file's texts are compared the same way.
-    QString personKey(const QString& last, const QString& first, const QString& address) const
+    // Whole texts: a name longer than its column is refused when it is stored, never matched by its beginning.
+    static QString personKey(const QString& last, const QString& first, const QString& address)
     {
-        const auto cut = [this](const QString& s, int field) {
-            const int size = m_dm.cdsUdstiller.fieldDef(field).size;
-            return (size > 0 ? s.left(size) : s).toLower();
-        };
-        return cut(last, m_last) + QChar(0x1f) + cut(first, m_first) + QChar(0x1f) + cut(address, m_address);
+        return last.toLower() + QChar(0x1f) + first.toLower() + QChar(0x1f) + address.toLower();
     }
 
     RecordPtr exhibitor(const QString& key) const { return m_exhibitors.value(key); }
@@ -134,7 +130,6 @@ public:
     }
 
 private:
-    TdmMain& m_dm;
     int m_last, m_first, m_address;
     QHash<QString, RecordPtr> m_exhibitors;
     QHash<QString, QSet<int>> m_numbers;
@@ -170,6 +165,61 @@ public:
 private:
     ImportProgress* m_progress;
 };
+
+// Creates the line's exhibitor when it is new and appends its animal; a line that cannot be fully imported is
+// noted. A value a column cannot hold, or a row the rules refuse, throws.
+void importLine(TdmMain& dm, ImportWriter& writer, ImportTables& tables, const ParticipantLine& parsed,
+                const QString& line, ParticipantImportResult& outcome)
+{
+    Dataset& exhibitors = dm.cdsUdstiller;
+    Dataset& animals = dm.cdsDyr;
+    const QStringList& f = parsed.fields;
+    const QString person = ImportTables::personKey(f[Efternavn], f[Fornavn], f[Adresse]);
+    RecordPtr exhibitor = tables.exhibitor(person);
+    if (!exhibitor) {
+        EditScope row(exhibitors, EditScope::Append);
+        exhibitors.field(QStringLiteral("Fornavn")).setValue(textValue(f[Fornavn]));
+        exhibitors.field(QStringLiteral("Efternavn")).setValue(textValue(f[Efternavn]));
+        exhibitors.field(QStringLiteral("Adresse")).setValue(textValue(f[Adresse]));
+        exhibitors.field(QStringLiteral("Postnr")).setValue(textValue(f[Postnr]));
+        exhibitors.field(QStringLiteral("By")).setValue(textValue(f[Bynavn]));
+        exhibitors.field(QStringLiteral("Telefon")).setValue(textValue(f[Telefon]));
+        exhibitors.field(QStringLiteral("eMail")).setValue(textValue(f[Email]));
+        exhibitors.field(QStringLiteral("Ungdomsmedlem")).setBoolean(parsed.youth);
+        exhibitor = writer.postNew(row, exhibitors);
+        tables.addExhibitor(person, exhibitor);
+    }
+    makeCurrent(exhibitors, exhibitor);
+    const QString owner = exhibitors.field(QStringLiteral("Uniquekey")).asString();
+
+    const int number = parsed.number;
+    if (number <= 0) {
+        outcome.notes << QStringLiteral("Mangler Nummer til Dyr: ") + line;
+        return;
+    }
+    if (tables.hasNumber(owner, number)) {
+        outcome.notes << QStringLiteral("Dyr allerede registreret: ") + line;
+        return;
+    }
+    const QString breed = tables.breed(f[Race]);
+    if (breed.isEmpty()) {
+        if (!f[Race].isEmpty())
+            outcome.notes << QStringLiteral("Race ikke fundet til dettet Dyr: ") + line;
+        return;
+    }
+    const QString variant = f[Variant].isEmpty() ? QString() : tables.variant(breed, f[Variant]);
+    if (variant.isEmpty())
+        outcome.notes << QStringLiteral("Variant ikke fundet til dettet Dyr: ") + line;
+
+    EditScope row(animals, EditScope::Append);
+    animals.field(QStringLiteral("Sortering")).setValue(number);
+    animals.field(QStringLiteral("Klasse")).setValue(textValue(f[Klasse].toUpper()));
+    animals.field(QStringLiteral("RaceUQ")).setValue(breed);
+    animals.field(QStringLiteral("Variant")).setValue(textValue(variant));
+    writer.postNew(row, animals); // a refused row ends the import; the scope cancels it
+    tables.addNumber(owner, number);
+    ++outcome.created;
+}
 } // namespace
 
 ParticipantLine parseParticipantLine(const QString& line)
@@ -194,7 +244,7 @@ bool ParticipantLine::skipped() const
 }
 
 bool importParticipantLines(TdmMain& dm, const QStringList& lines, ImportProgress* progress,
-                            ParticipantImportResult* result)
+                            ParticipantImportResult* result, int batchLines)
 {
     if (!checkImportFile(lines, kParticipantHeader))
         return false;
@@ -208,67 +258,35 @@ bool importParticipantLines(TdmMain& dm, const QStringList& lines, ImportProgres
         Dataset& animals = dm.cdsDyr;
         // The exhibitor list keeps announcing its cursor, so that the animals' view follows each exhibitor and
         // stays small; the animal lists stay quiet until the end.
-        BulkPosting bulk(dm, {&exhibitors, &animals}, {&animals, &dm.cdsDyrList});
+        ImportWriter writer(dm, {&exhibitors, &animals}, {&animals, &dm.cdsDyrList}, batchLines);
+        const auto storedMessage = [&](int line, const QString& reason, bool kept) {
+            return importStoppedMessage(
+                line, reason,
+                QStringLiteral("Gemt i databasen: ") +
+                    QString::number(writer.stored(exhibitors, Change::Kind::Inserted)) +
+                    QStringLiteral(" ny(e) udstiller(e) og ") +
+                    QString::number(writer.stored(animals, Change::Kind::Inserted)) + QStringLiteral(" dyr."),
+                kept,
+                QStringLiteral("Dyret fra linje %1 er ikke gemt, men står stadig hos udstilleren, så det kan rettes "
+                               "eller slettes."),
+                QStringLiteral("Når fejlen er rettet, kan filen indlæses igen: dyr, der allerede er gemt, oprettes "
+                               "ikke igen."));
+        };
         ImportTables tables(dm);
         const int total = int(lines.size());
 
-        for (int k = 1; k < total; ++k) {
-            const QString& line = lines.at(k);
-            const ParticipantLine parsed = parseParticipantLine(line);
-            const QStringList& f = parsed.fields;
-            if (progress)
-                progress->step(f[Efternavn], f[Fornavn], f[Bynavn], k * 100 / total);
-            if (parsed.skipped())
-                continue;
-
-            const QString person = tables.personKey(f[Efternavn], f[Fornavn], f[Adresse]);
-            RecordPtr exhibitor = tables.exhibitor(person);
-            if (!exhibitor) {
-                exhibitors.append();
-                exhibitors.field(QStringLiteral("Fornavn")).setValue(textValue(f[Fornavn]));
-                exhibitors.field(QStringLiteral("Efternavn")).setValue(textValue(f[Efternavn]));
-                exhibitors.field(QStringLiteral("Adresse")).setValue(textValue(f[Adresse]));
-                exhibitors.field(QStringLiteral("Postnr")).setValue(textValue(f[Postnr]));
-                exhibitors.field(QStringLiteral("By")).setValue(textValue(f[Bynavn]));
-                exhibitors.field(QStringLiteral("Telefon")).setValue(textValue(f[Telefon]));
-                exhibitors.field(QStringLiteral("eMail")).setValue(textValue(f[Email]));
-                exhibitors.field(QStringLiteral("Ungdomsmedlem")).setBoolean(parsed.youth);
-                exhibitors.post();
-                exhibitor = exhibitors.currentRecord();
-                tables.addExhibitor(person, exhibitor);
-            }
-            makeCurrent(exhibitors, exhibitor);
-            const QString owner = exhibitors.field(QStringLiteral("Uniquekey")).asString();
-
-            const int number = parsed.number;
-            if (number <= 0) {
-                outcome.notes << QStringLiteral("Mangler Nummer til Dyr: ") + line;
-                continue;
-            }
-            if (tables.hasNumber(owner, number)) {
-                outcome.notes << QStringLiteral("Dyr allerede registreret: ") + line;
-                continue;
-            }
-            const QString breed = tables.breed(f[Race]);
-            if (breed.isEmpty()) {
-                if (!f[Race].isEmpty())
-                    outcome.notes << QStringLiteral("Race ikke fundet til dettet Dyr: ") + line;
-                continue;
-            }
-            const QString variant = f[Variant].isEmpty() ? QString() : tables.variant(breed, f[Variant]);
-            if (variant.isEmpty())
-                outcome.notes << QStringLiteral("Variant ikke fundet til dettet Dyr: ") + line;
-
-            animals.append();
-            animals.field(QStringLiteral("Sortering")).setValue(number);
-            animals.field(QStringLiteral("Klasse")).setValue(textValue(f[Klasse].toUpper()));
-            animals.field(QStringLiteral("RaceUQ")).setValue(breed);
-            animals.field(QStringLiteral("Variant")).setValue(textValue(variant));
-            animals.post(); // a refused row ends the import; the bulk guard cancels it and stores the rest
-            tables.addNumber(owner, number);
-            ++outcome.created;
-        }
-        bulk.finish();
+        runImportLines(
+            writer, total,
+            [&](int k) {
+                const QString& line = lines.at(k);
+                const ParticipantLine parsed = parseParticipantLine(line);
+                const QStringList& f = parsed.fields;
+                if (progress)
+                    progress->step(f[Efternavn], f[Fornavn], f[Bynavn], k * 100 / total);
+                if (!parsed.skipped())
+                    importLine(dm, writer, tables, parsed, line, outcome);
+            },
+            storedMessage);
     }
     Dialogs::ShowInformationMessage(QStringLiteral("Indlæst ") + QString::number(outcome.created) +
                                     QStringLiteral(" dyr."));

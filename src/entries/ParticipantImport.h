@@ -32,9 +32,12 @@ struct ParticipantImportResult
 
 // Imports the lines of a participant file (header included) into the open show: creates the exhibitors that
 // are missing and appends the animals, never changing what exists. Asks how many to import first; returns
-// false when the user said no or the file was refused (its message has been shown). A row refused by the
-// data rules, or any other error, ends the import with an exception; every row posted before it is stored.
+// false when the user said no or the file was refused (its message has been shown). The rows are written every
+// `batchLines` lines and at the end, each exhibitor before its animals.
+// A row refused by the data rules ends the import with SilentAbort (the rule showed its message); any other
+// error, a value a column cannot hold or a row the database refuses, ends it with an Error that names the line
+// and says what is stored. Every row of the lines before is stored in both cases.
 bool importParticipantLines(TdmMain& dm, const QStringList& lines, ImportProgress* progress,
-                            ParticipantImportResult* result);
+                            ParticipantImportResult* result, int batchLines = kImportBatchLines);
 
 } // namespace Gobelinox::Entries

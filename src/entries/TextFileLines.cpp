@@ -25,6 +25,50 @@ QString decodeWith(QStringConverter::Encoding encoding, const QByteArray& bytes)
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) with at
+// least one character beyond ASCII. A Windows-1252 text with letters such as æ, ø or å almost never is.
+bool looksLikeUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool multiByte = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        }
+        multiByte = true;
+        i += length;
+    }
+    return multiByte;
+}
 } // namespace
 
 QStringList decodeTextLines(const QByteArray& bytes)
@@ -36,6 +80,8 @@ QStringList decodeTextLines(const QByteArray& bytes)
         text = decodeWith(QStringConverter::Utf16LE, bytes.mid(2));
     else if (startsWith(bytes, {0xFE, 0xFF}))
         text = decodeWith(QStringConverter::Utf16BE, bytes.mid(2));
+    else if (looksLikeUtf8(bytes))
+        text = decodeWith(QStringConverter::Utf8, bytes);
     else
         text = Codec::decodeCp1252(bytes);
 

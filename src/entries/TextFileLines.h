@@ -7,7 +7,8 @@
 namespace Gobelinox::Entries {
 
 // The lines of a text file as the imports read it: a byte-order mark selects UTF-8 or UTF-16 (little or big
-// endian); without one the bytes are Windows-1252. Lines end with CR LF, LF or CR; a break at the very end
+// endian). Without one, bytes that are valid UTF-8 and hold letters beyond ASCII are UTF-8 (as spreadsheets and
+// web exports write it); anything else is Windows-1252. Lines end with CR LF, LF or CR; a break at the very end
 // gives no extra empty line.
 QStringList decodeTextLines(const QByteArray& bytes);
 

@@ -5,6 +5,8 @@
 
 #include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 #include "entries/MemberImport.h"
 #include "entries/ParticipantImport.h"
 #include "entries/TextFileLines.h"
@@ -103,7 +105,10 @@ TEST_P(ImportTest, ParticipantFileCreatesExhibitorsAndAnimalsWithNotes)
     EXPECT_EQ(count(dm.cdsUdstiller), 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, ImportTest, ::testing::Values("deltagere_utf8.csv", "deltagere_cp1252.csv"));
+// The same file with a byte-order mark, as UTF-8 without one, and as Windows-1252: "ø" is stored as "ø" each time.
+INSTANTIATE_TEST_SUITE_P(Encodings, ImportTest,
+                         ::testing::Values("deltagere_utf8.csv", "deltagere_utf8_uden_bom.csv",
+                                           "deltagere_cp1252.csv"));
 
 class ParticipantFileRefusals : public ::testing::Test
 {
@@ -224,5 +229,214 @@ TEST(MemberImport, CreatesUpdatesAndEmpties)
     show.open();
     EXPECT_EQ(count(show.dm().cdsMedlem), 3);
 }
+
+// A Nummer beyond what the column holds ends the import at its line with a message that names the field; the
+// lines before are stored, and nothing is stored wrapped.
+TEST_F(ParticipantFileRefusals, NummerBeyondTheColumnIsRefusedByName)
+{
+    const QStringList lines{kParticipantHeader,
+                            QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;1;Belgisk Kæmpe;Farvet;A"),
+                            QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;40000;Belgisk Kæmpe;Farvet;A"),
+                            QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;3;Belgisk Kæmpe;Farvet;A")};
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    try {
+        importParticipantLines(show.dm(), lines, nullptr, nullptr);
+        FAIL() << "40000 was accepted";
+    } catch (const Error& e) {
+        const QString m = e.message();
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Indlæsningen stoppede ved linje 3:"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("Værdien 40000 er for stor til feltet \"Sortering\"")))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("Gemt i databasen: 1 ny(e) udstiller(e) og 1 dyr."))) << m.toStdString();
+    }
+    EXPECT_TRUE(show.dm().GeneralAfterPostActive);
+    EXPECT_FALSE(show.dm().cdsDyr.store()->hasChanges());
+    show.open();
+    EXPECT_EQ(animalsOf(show.dm(), QStringLiteral("Andersen")).keys(), QList<int>{1});
+}
+
+namespace {
+
+// Runs statements on the show database outside the data module (as another program would).
+void alterShow(const QString& file, const QString& sql)
+{
+    Fb::Database db;
+    db.setDatabaseName(file);
+    db.setParams(DataStore::connectionParams(QStringLiteral("masterkey")));
+    db.connect();
+    Fb::Transaction tr(db);
+    Fb::Statement::exec(tr, sql);
+    tr.commit();
+}
+
+// The first column of every row the data module's show transaction reads, as text.
+QStringList storedColumn(TdmMain& dm, const QString& sql)
+{
+    QStringList values;
+    {
+        Fb::Statement q(dm.store.taMain, sql);
+        q.execute();
+        while (q.fetch())
+            values << q.value(0).toString();
+    }
+    dm.CommitTransactions();
+    return values;
+}
+
+struct StopCase
+{
+    const char* why;
+    int batchLines;
+    bool exhibitorFails;       // else the animal of the failing line
+    int failingLine;           // index in the lines; the file's line number is one more
+    QStringList storedAnimals; // "Efternavn/Nummer" in the database afterwards
+    bool keptPending;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.why; }
+
+class ImportStops : public ::testing::TestWithParam<StopCase>
+{
+protected:
+    void SetUp() override
+    {
+        DialogSeam::takeShown();
+        show.open(); // brings the copied template to the current schema
+        show.close();
+        // Rows the database itself refuses: an animal in class Z, an exhibitor with postcode 9999.
+        alterShow(show.showFile(),
+                  QStringLiteral("alter table \"Dyr\" add constraint \"KlasseIkkeZ\" check (\"Klasse\" <> 'Z')"));
+        alterShow(show.showFile(), QStringLiteral("alter table \"Udstiller\" add constraint \"PostnrIkke9999\" "
+                                                  "check (\"Postnr\" <> '9999')"));
+        TdmMain& dm = show.open();
+        // The ten seconds of retries pass on a clock that jumps.
+        dm.setRetryEnvironment({[this] { return m_now; }, [this](int ms) { m_now += ms; }, [](int) { return 0; }});
+    }
+    void TearDown() override
+    {
+        show.dm().cdsDyr.store()->cancelUpdates(); // a row kept for correcting is not to be written on closing
+        DialogSeam::takeShown();
+    }
+
+    ShowFixture show;
+    qint64 m_now = 0;
+};
+
+// Three exhibitors with seven animals; the case makes one line's row one the database refuses.
+QStringList stopFile(const StopCase& c)
+{
+    const QString line = QStringLiteral("%1;Fornavn;%2;Vej 1;%3;By;;;;%4;Belgisk Kæmpe;Farvet;%5");
+    const struct
+    {
+        const char* last;
+        int number;
+    } rows[] = {{"Andersen", 1}, {"Andersen", 2}, {"Andersen", 3}, {"Bøgh", 1}, {"Bøgh", 2}, {"Kjær", 1}, {"Kjær", 2}};
+    QStringList lines{kParticipantHeader};
+    for (int i = 0; i < 7; ++i) {
+        const int k = i + 1;
+        const QString last = QString::fromUtf8(rows[i].last);
+        // Every line of the failing line's exhibitor carries its postcode: it names the same person.
+        const bool failingPerson = c.exhibitorFails && last == QString::fromUtf8(rows[c.failingLine - 1].last);
+        lines << line.arg(k)
+                     .arg(last)
+                     .arg(failingPerson ? QStringLiteral("9999") : QStringLiteral("5000"))
+                     .arg(rows[i].number)
+                     .arg(!c.exhibitorFails && k == c.failingLine ? QStringLiteral("Z") : QStringLiteral("A"));
+    }
+    return lines;
+}
+
+} // namespace
+
+// An import that the database stops at line N keeps the rows of lines 1..N-1 whole, whether they were written in
+// an earlier batch or in the failing one; no animal is stored without its exhibitor; the message says how far
+// it came.
+TEST_P(ImportStops, RowsBeforeTheFailingLineAreStoredWhole)
+{
+    const StopCase& c = GetParam();
+    TdmMain& dm = show.dm();
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    try {
+        importParticipantLines(dm, stopFile(c), nullptr, nullptr, c.batchLines);
+        FAIL() << "the refused row went unnoticed";
+    } catch (const Error& e) {
+        const QString m = e.message();
+        const QString fileLine = QString::number(c.failingLine + 1);
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Indlæsningen stoppede ved linje ") + fileLine + QLatin1Char(':')))
+            << m.toStdString();
+        EXPECT_TRUE(
+            m.contains(QStringLiteral("Gemt i databasen: ")) &&
+            m.contains(QStringLiteral(" og ") + QString::number(c.storedAnimals.size()) + QStringLiteral(" dyr.")))
+            << m.toStdString();
+        EXPECT_EQ(m.contains(QStringLiteral("Dyret fra linje ") + fileLine + QStringLiteral(" er ikke gemt")),
+                  c.keptPending)
+            << m.toStdString();
+    }
+    EXPECT_TRUE(dm.GeneralAfterPostActive);
+
+    EXPECT_EQ(storedColumn(dm, QStringLiteral("select u.\"Efternavn\" || '/' || d.\"Sortering\" from \"Dyr\" d "
+                                              "join \"Udstiller\" u on u.\"Uniquekey\" = d.\"UdstillerUQ\" "
+                                              "order by 1")),
+              c.storedAnimals);
+    EXPECT_EQ(storedColumn(dm, QStringLiteral("select count(*) from \"Dyr\" d where not exists (select 1 from "
+                                              "\"Udstiller\" u where u.\"Uniquekey\" = d.\"UdstillerUQ\")")),
+              QStringList{QStringLiteral("0")})
+        << "an animal without its exhibitor";
+    // Nothing of the lines after the failing one is left half-made in the datasets.
+    EXPECT_FALSE(dm.cdsUdstiller.store()->hasChanges());
+    EXPECT_EQ(dm.cdsDyr.store()->changes().size(), c.keptPending ? 1u : 0u);
+    EXPECT_EQ(dm.cdsDyr.store()->count(), int(c.storedAnimals.size()) + (c.keptPending ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, ImportStops,
+    ::testing::Values(
+        StopCase{
+            "animal refused, one batch", 500, false, 5, {"Andersen/1", "Andersen/2", "Andersen/3", "Bøgh/1"}, true},
+        StopCase{
+            "animal refused, batches of two", 2, false, 5, {"Andersen/1", "Andersen/2", "Andersen/3", "Bøgh/1"}, true},
+        StopCase{"animal refused first in its batch",
+                 4,
+                 false,
+                 5,
+                 {"Andersen/1", "Andersen/2", "Andersen/3", "Bøgh/1"},
+                 true},
+        StopCase{"exhibitor refused, one batch", 500, true, 4, {"Andersen/1", "Andersen/2", "Andersen/3"}, false},
+        StopCase{"exhibitor refused, batches of three", 3, true, 4, {"Andersen/1", "Andersen/2", "Andersen/3"}, false},
+        StopCase{"exhibitor refused within a batch",
+                 2,
+                 true,
+                 6,
+                 {"Andersen/1", "Andersen/2", "Andersen/3", "Bøgh/1", "Bøgh/2"},
+                 false}));
+
+// The member file in its three encodings: with a byte-order mark, UTF-8 without one, and Windows-1252.
+class MemberEncodings : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(MemberEncodings, StoresTheDanishLetters)
+{
+    ShowFixture show;
+    TdmMain& dm = show.open();
+    DialogSeam::takeShown();
+    if (!dm.cdsMedlem.isEmpty())
+        DialogSeam::pushAnswer(Dialogs::mrYes); // empty the register first
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    MemberImportResult result;
+    ASSERT_TRUE(importMemberLines(dm, readTextFileLines(fixture(GetParam())), nullptr, &result));
+    EXPECT_EQ(result.created, 3);
+    show.open();
+    const auto lastName = [&](int number) {
+        const RecordPtr r = show.dm().cdsMedlem.lookup(QStringLiteral("Avlernr"), number);
+        return r ? r->values.value(show.dm().cdsMedlem.fieldIndex("Efternavn")).toString() : QString();
+    };
+    EXPECT_EQ(lastName(2043), QStringLiteral("Østergaard"));
+    EXPECT_EQ(lastName(3310), QStringLiteral("Ærøe"));
+    DialogSeam::takeShown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, MemberEncodings,
+                         ::testing::Values("medlemmer_utf8.csv", "medlemmer_utf8_uden_bom.csv", "medlemmer.csv"));
 
 } // namespace

@@ -74,6 +74,41 @@ TEST(TextFileLines, ByteOrderMarksAndLineEnds)
     EXPECT_TRUE(decodeTextLines(QByteArray("\xEF\xBB\xBF")).isEmpty());
 }
 
+struct EncodingCase
+{
+    const char* why;
+    QByteArray bytes;
+    const char* text; // as UTF-8 in this source
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.why; }
+
+class WithoutMark : public ::testing::TestWithParam<EncodingCase>
+{
+};
+
+// Without a byte-order mark: UTF-8 when the bytes are well-formed UTF-8 with letters beyond ASCII, otherwise
+// Windows-1252 for the whole file.
+TEST_P(WithoutMark, Utf8OnlyWhenEveryByteSaysSo)
+{
+    const EncodingCase& c = GetParam();
+    EXPECT_EQ(decodeTextLines(c.bytes).join(QLatin1Char('\n')), QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Detection, WithoutMark,
+    ::testing::Values(EncodingCase{"UTF-8 letters", QByteArray("K\xC3\xB8ge;\xC3\x86r\xC3\xB8\r\n\xC3\x85"),
+                                   "Køge;Ærø\nÅ"},
+                      EncodingCase{"four-byte UTF-8", QByteArray("a\xF0\x9F\x90\x87"), "a\xF0\x9F\x90\x87"},
+                      EncodingCase{"plain ASCII reads the same either way", QByteArray("Odense;5000"), "Odense;5000"},
+                      EncodingCase{"Windows-1252 letters are no UTF-8", QByteArray("\xD8l;K\xF8ge"), "Øl;Køge"},
+                      EncodingCase{"one stray byte makes the whole file Windows-1252",
+                                   QByteArray("K\xC3\xB8ge\r\nK\xF8ge"), "KÃ¸ge\nKøge"},
+                      EncodingCase{"a sequence cut at the end", QByteArray("ab\xC3"), "abÃ"},
+                      EncodingCase{"an overlong form", QByteArray("\xC0\xAF"), "À¯"},
+                      EncodingCase{"a surrogate", QByteArray("\xED\xA0\x80"), "í\xC2\xA0€"},
+                      EncodingCase{"beyond U+10FFFF", QByteArray("\xF4\x90\x80\x80"), "ô\xC2\x90€€"}));
+
 struct RulesCase
 {
     const char* klasse;
