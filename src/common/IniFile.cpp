@@ -85,17 +85,9 @@ QString IniFile::decodeText(const QByteArray& bytes, QString* problem)
         else
             text = strict(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, bytes.mid(2), "UTF-16");
     } else {
-        // Editors save UTF-8 without a mark nowadays: valid UTF-8 with a multi-byte sequence is read as such,
-        // since Windows-1252 text practically never forms one.
-        const bool eightBit = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
-        if (eightBit) {
-            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            text = decoder.decode(bytes);
-            if (decoder.hasError())
-                text = decodeCp1252(bytes);
-        } else {
-            text = decodeCp1252(bytes);
-        }
+        // Without a mark the bytes are the code page's, as the platform reads them. Guessing UTF-8 here would let a
+        // file written in Windows-1252 read back as other text.
+        text = decodeCp1252(bytes);
     }
     if (!problem->isEmpty())
         return QString();

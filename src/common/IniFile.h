@@ -9,8 +9,8 @@
 // flush(); the destructor flushes what is left.
 //
 // A file that exists but cannot be read or decoded is never written over: the constructor throws, so there is
-// no object that could flush. Besides Windows-1252, a file saved by an editor as UTF-8 (with or without a
-// byte-order mark) or as UTF-16 with its mark is read as such; it is written back in Windows-1252.
+// no object that could flush. A file that an editor saved as UTF-8 or UTF-16 with a byte-order mark is read as
+// such and written back in Windows-1252; without a mark the bytes are Windows-1252.
 class IniFile
 {
 public:

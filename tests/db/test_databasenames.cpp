@@ -92,4 +92,53 @@ TEST(DatabaseNames, ProtocolsThisClientCannotUseAreRefusedInDanish)
     }
 }
 
+TEST(DatabaseNames, NamesTheClientWouldReadAsAnotherServerOrFileAreRefused)
+{
+    struct Case
+    {
+        const char* why;
+        ConnectionChoice choice;
+        const char* show;
+        const char* expected; // the message starts so
+    };
+    const Case cases[] = {
+        {"no server: \":path\" is a local file to the client",
+         {"Server", "  ", "TCP", "/abs/", ""},
+         "Test",
+         "Der er ikke angivet nogen server."},
+        {"a colon that is no port would end the host and start the path",
+         {"Server", "srv:data", "TCP", "/abs/", ""},
+         "Test",
+         "Servernavnet \"srv:data\" kan ikke bruges."},
+        {"a blank or control character inside the name",
+         {"Server", QStringLiteral("127.0.0.1:3") + QChar(0) + QStringLiteral("055"), "TCP", "/abs/", ""},
+         "Test",
+         "Servernavnet \"127.0.0.1:3"},
+        {"an unclosed bracket: the client would look for the host's end in the path",
+         {"Server", "[140.7.0.1/3055", "TCP", "/abs/", ""},
+         "Test",
+         "Servernavnet \"[140.7.0.1/3055\" kan ikke bruges."},
+        {"a colon in the local data folder makes the client look for a server",
+         {"Local", "", "TCP", "", "/mnt/usb:1/Data/"},
+         "Test",
+         "Databasen \"/mnt/usb:1/Data/Test/SKUE.GDB\" kan ikke åbnes, fordi mappen eller navnet indeholder et kolon"},
+        {"a colon in the show's name, locally",
+         {"Local", "", "TCP", "", "/data/"},
+         "Skue:2024",
+         "Databasen \"/data/Skue:2024/SKUE.GDB\" kan ikke åbnes"},
+    };
+    for (const Case& c : cases) {
+        try {
+            const auto names = BuildDatabaseNames(c.choice, QString::fromUtf8(c.show));
+            ADD_FAILURE() << c.why << ": accepted as " << names.show.toStdString();
+        } catch (const Gobelinox::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.expected)))
+                << c.why << ": " << e.message().toStdString();
+        }
+    }
+    // On a server the path is everything after the host's colon, so a colon there is the server's business.
+    const auto names = BuildDatabaseNames({"Server", "srv", "TCP", "/data/", ""}, QStringLiteral("Skue:2024"));
+    EXPECT_EQ(names.show, QStringLiteral("srv:/data/Skue:2024/SKUE.GDB"));
+}
+
 } // namespace

@@ -112,7 +112,7 @@ TEST(IniFile, OwnerOnlyFilesAreNotReadableByOthers)
 
 TEST(IniFile, ReadsTheEncodingsEditorsSave)
 {
-    // "Ærø" as each editor saves it; every form is written back in Windows-1252.
+    // "Ærø" as each editor saves it with a byte-order mark; every form is written back in Windows-1252.
     const struct
     {
         const char* why;
@@ -120,7 +120,6 @@ TEST(IniFile, ReadsTheEncodingsEditorsSave)
     } cases[] = {
         {"Windows-1252", QByteArray("[Forening]\r\nBy=\xC6r\xF8\r\n")},
         {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF[Forening]\r\nBy=\xC3\x86r\xC3\xB8\r\n")},
-        {"UTF-8 without a mark", QByteArray("[Forening]\nBy=\xC3\x86r\xC3\xB8\n")},
         {"UTF-16 little-endian", QByteArray("\xFF\xFE[\0F\0o\0r\0e\0n\0i\0n\0g\0]\0\n\0B\0y\0=\0\xC6\0r\0\xF8\0", 36)},
         {"UTF-16 big-endian", QByteArray("\xFE\xFF\0[\0F\0o\0r\0e\0n\0i\0n\0g\0]\0\n\0B\0y\0=\0\xC6\0r\0\xF8", 36)},
     };
@@ -134,6 +133,15 @@ TEST(IniFile, ReadsTheEncodingsEditorsSave)
         ini.flush();
         EXPECT_EQ(readAll(path), QByteArray("[Forening]\r\nBy=\xC6r\xF8\r\nPostnr=5970\r\n")) << c.why;
     }
+}
+
+TEST(IniFile, WithoutAMarkTheBytesAreWindows1252EvenWhenTheyLookLikeUtf8)
+{
+    // "Ã¸" in Windows-1252 is also the UTF-8 of "ø": reading it as UTF-8 would change the value at every write.
+    IniFile ini(QStringLiteral("/nonexistent/never.ini"));
+    ini.parse("[Data]\r\nServer=\xC3\xB8\r\n");
+    EXPECT_EQ(ini.readString(QStringLiteral("Data"), QStringLiteral("Server"), {}), QStringLiteral("Ã¸"));
+    EXPECT_EQ(ini.serialize(), QByteArray("[Data]\r\nServer=\xC3\xB8\r\n"));
 }
 
 TEST(IniFile, AFileThatCannotBeReadIsRefusedAndNeverWrittenOver)
@@ -158,7 +166,8 @@ TEST(IniFile, AFileThatCannotBeReadIsRefusedAndNeverWrittenOver)
         {"marked as UTF-16 with an odd number of bytes",
          [](const QString& p) { writeAll(p, QByteArray("\xFF\xFE[\0S\0]", 7)); }, "ikke gyldig UTF-16"},
         {"UTF-8 text that Windows-1252 cannot hold would be lost at the next write",
-         [](const QString& p) { writeAll(p, "[Data]\r\nServer=\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n"); }, "Windows-1252"},
+         [](const QString& p) { writeAll(p, "\xEF\xBB\xBF[Data]\r\nServer=\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n"); },
+         "Windows-1252"},
         {"a folder in the file's place", [](const QString& p) { QDir().mkpath(p); }, "mappe"},
         {"an I/O error while reading", [](const QString& p) { QFile::link(QStringLiteral("/proc/self/mem"), p); },
          "fejl under læsningen"},
