@@ -152,7 +152,13 @@ private:
     {
         int failed = 0;  // rows still failing when the retries ended
         QString message; // the database's message for the last failing row
+        // Whether waiting for the other user could have helped (a row gone or changed, a lock). Otherwise the
+        // database refuses the row itself, and the change stays for the user to put right.
+        bool conflict = false;
     };
+    // A new row refused for its own key, which another computer made in the same second, gets a fresh key
+    // when nothing refers to the old one yet. Whether it did.
+    bool rekeyNewRow(Dataset& dataset, const Gobelinox::Data::Provider::Failure& failure);
     // Writes the change log with the retries and the update-error handling. A log that cannot be written is
     // left as it is; the caller decides whether it is discarded.
     WriteOutcome writeChangeLog(Dataset& dataset);

@@ -509,6 +509,81 @@ TEST_F(DataModuleTest, AFailedCommitKeepsTheChange)
     EXPECT_EQ(c.scalar(QStringLiteral("select \"Navn\" from \"Dommere\"")), QStringLiteral("Hansen"));
 }
 
+// A new judge the database refuses for a reason no retry can change: the message says what the database said,
+// at once and not as another user's doing, and the judge stays in the log and on the screen until put right.
+TEST_F(DataModuleTest, AnInsertTheDatabaseRefusesKeepsTheChangeAndSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList ddl; // run before the module opens
+        QString refused; // the judge's name as typed
+        QString reason;  // a part of the database's message
+        QString fixed;   // a name the database takes; empty: the row cannot be put right in the program
+    };
+    const Case cases[] = {
+        {"a check constraint",
+         {QStringLiteral("alter table \"Dommere\" add constraint NAVN_OK check (\"Navn\" <> 'Nej')")},
+         QStringLiteral("Nej"),
+         QStringLiteral("NAVN_OK"),
+         QStringLiteral("Hansen")},
+        // Another unique column than the key: the row keeps its key, since a new one would not help.
+        {"a unique name",
+         {QStringLiteral("create unique index DOMMER_NAVN on \"Dommere\" (\"Navn\")"),
+          QStringLiteral("insert into \"Dommere\" (\"Uniquekey\", \"Navn\") values ('00000000000000HVXZZZ', 'Berg')")},
+         QStringLiteral("Berg"),
+         QStringLiteral("DOMMER_NAVN"),
+         QStringLiteral("Berg 2")},
+        {"a column the program leaves empty",
+         {QStringLiteral("delete from \"Dommere\""),
+          QStringLiteral("alter table \"Dommere\" add \"Kreds\" varchar(10) not null")},
+         QStringLiteral("Jensen"),
+         QStringLiteral("Kreds"),
+         QString()},
+    };
+    open(); // brings the show to the current version before it is altered
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm.reset();
+        {
+            Connection db(m_show);
+            for (const QString& sql : c.ddl) {
+                Fb::Statement::exec(*db.tr, sql);
+                db.tr->commit();
+            }
+        }
+        open();
+        Dataset& j = dm->cdsDommere;
+        j.append();
+        j.field(QStringLiteral("Navn")).setValue(c.refused);
+        try {
+            j.post();
+            ADD_FAILURE() << "the database should refuse the judge";
+        } catch (const Error& e) {
+            const QString head =
+                QStringLiteral("Kunne ikke gemme data.") + CR +
+                QStringLiteral("Der opstod 1 fejl under skrivning til databasen for dataset cdsDommere") + CR;
+            EXPECT_TRUE(e.message().startsWith(head)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.reason)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("En anden bruger"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(m_now, 0); // no retries: waiting would not change the answer
+        ASSERT_TRUE(j.store()->hasChanges());
+        EXPECT_EQ(j.store()->changes().front().kind, Change::Kind::Inserted);
+        EXPECT_EQ(j.field(QStringLiteral("Navn")).asString(), c.refused);
+        const QString key = j.field(QStringLiteral("Uniquekey")).asString();
+        if (c.fixed.isEmpty())
+            continue;
+        j.edit();
+        j.field(QStringLiteral("Navn")).setValue(c.fixed);
+        j.post(); // the kept insert goes through as put right
+        EXPECT_FALSE(j.store()->hasChanges());
+        EXPECT_EQ(Connection(m_show).scalar(QStringLiteral("select \"Navn\" from \"Dommere\" where \"Uniquekey\" = ?"),
+                                            {key}),
+                  c.fixed);
+    }
+}
+
 TEST_F(DataModuleTest, OrphanVariantsDisappearAtOpening)
 {
     {

@@ -6,10 +6,12 @@
 
 #include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "common/RecordID.h"
 #include "common/uGlobal.h"
 #include "data/dmMainDb.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -245,5 +247,96 @@ TEST_F(DataModuleServerTest, EachAnswerToARowThatCannotBeWrittenStoresWhatItSays
         EXPECT_EQ(row->values.value(me->cdsDyr.fieldIndex(QStringLiteral("Venstreoere"))).toString().toStdString(),
                   c.shownMark.toStdString());
         EXPECT_EQ(row->values.value(bem).toString().toStdString(), c.shownRemark.toStdString());
+    }
+}
+
+// Two computers that make a record in the same second start their counters at the same place by chance: both
+// make the same key. The second program's exhibitor gets a new key and is stored beside the first, unless a row
+// already refers to the key; then the change stays with the database's reason.
+TEST_F(DataModuleServerTest, ANewRowWhoseKeyTheOtherProgramTookGetsANewOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool animalRefersToTheKey;
+    };
+    const Case cases[] = {{"nothing refers to the key", false}, {"an animal refers to the key", true}};
+    const QDateTime now(QDate(2026, 12, 15), QTime(8, 30, 0));
+    StrUtils::setRecordIdClock([&] { return now; });
+    StrUtils::setRecordIdRandom([](int) { return 0; });
+    const auto restore = qScopeGuard([] {
+        StrUtils::setRecordIdClock({});
+        StrUtils::setRecordIdRandom({});
+        StrUtils::resetRecordIdState();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            DbTest::Connection outside(m_server.remote(m_show), DbTest::params(m_server.password));
+            Fb::Statement::exec(*outside.tr, QStringLiteral("delete from \"Udstiller\""));
+            outside.tr->commit();
+        }
+        auto first = attach();
+        auto second = attach();
+        const auto addExhibitor = [](TdmMain& dm, const QString& surname) {
+            Dataset& u = dm.cdsUdstiller;
+            u.append();
+            u.field(QStringLiteral("Efternavn")).setValue(surname);
+            u.field(QStringLiteral("Fornavn")).setValue(QStringLiteral("Åse"));
+            u.post();
+            return u.field(QStringLiteral("Uniquekey")).asString();
+        };
+        StrUtils::resetRecordIdState();
+        const QString taken = addExhibitor(*first, QStringLiteral("Først"));
+        StrUtils::resetRecordIdState(); // the other computer's process
+        if (!c.animalRefersToTheKey) {
+            const QString key = addExhibitor(*second, QStringLiteral("Bagefter"));
+            EXPECT_NE(key, taken);
+            EXPECT_EQ(key.left(10), taken.left(10)); // the same second
+            EXPECT_EQ(key.mid(14), QStringLiteral("HVXZZZ"));
+            EXPECT_FALSE(second->cdsUdstiller.store()->hasChanges());
+            EXPECT_TRUE(second->cdsUdstilSrch2.lookup(QStringLiteral("Uniquekey"), key));
+            EXPECT_FALSE(second->cdsUdstilSrch2.lookup(QStringLiteral("Uniquekey"), taken));
+            DbTest::Connection outside(m_server.remote(m_show), DbTest::params(m_server.password));
+            EXPECT_EQ(outside.column(QStringLiteral("select \"Efternavn\" || '/' || \"Uniquekey\" from \"Udstiller\" "
+                                                    "order by \"Efternavn\"")),
+                      (QStringList{QStringLiteral("Bagefter/") + key, QStringLiteral("Først/") + taken}));
+            continue;
+        }
+        // Entered with write-through off, as bulk work does: the animal carries the exhibitor's key before
+        // the exhibitor is written.
+        second->GeneralAfterPostActive = false;
+        const QString key = addExhibitor(*second, QStringLiteral("Bagefter"));
+        ASSERT_EQ(key, taken);
+        Dataset& d = second->cdsDyr;
+        d.append();
+        d.field(QStringLiteral("RaceUQ"))
+            .setValue(
+                second->cdsRacer.lookup(QStringLiteral("Race"), QStringLiteral("Belgisk Kæmpe"))->values.value(0));
+        d.field(QStringLiteral("Variant"))
+            .setValue(
+                second->cdsVarlist.lookup(QStringLiteral("Variant"), QStringLiteral("Vildtgrå"))->values.value(0));
+        d.field(QStringLiteral("Klasse")).setValue(QStringLiteral("A"));
+        d.field(QStringLiteral("Koen")).setValue(QStringLiteral("1,0"));
+        d.post();
+        ASSERT_EQ(d.field(QStringLiteral("UdstillerUQ")).asString(), key);
+        second->GeneralAfterPostActive = true;
+        try {
+            second->ApplyUpdates(second->cdsUdstiller);
+            ADD_FAILURE() << "the exhibitor's key is taken";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Kunne ikke gemme data.\r\nDer opstod 1 fejl under skrivning til databasen for "
+                               "dataset cdsUdstiller\r\n")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(key)) << e.message().toStdString(); // the database's own words
+            EXPECT_FALSE(e.message().contains(QStringLiteral("En anden bruger"))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(second->cdsUdstiller.store()->hasChanges());
+        const RecordPtr mine = second->cdsUdstilSrch2.lookup(QStringLiteral("Uniquekey"), key);
+        ASSERT_TRUE(mine);
+        EXPECT_EQ(mine->values.value(second->cdsUdstiller.fieldIndex(QStringLiteral("Efternavn"))).toString(),
+                  QStringLiteral("Bagefter"));
+        second->discardAndClose();
     }
 }

@@ -1,10 +1,45 @@
 #include "data/dataset/Provider.h"
 
 #include "common/Errors.h"
+#include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 
+#include <ibase.h>
+
 namespace Gobelinox::Data {
+
+namespace {
+// An update or delete that found no row: the row was deleted, or its identity changed, by another user.
+class RowGone : public Error
+{
+public:
+    using Error::Error;
+};
+
+Provider::Failure::Reason reasonOf(const std::exception& e)
+{
+    using Reason = Provider::Failure::Reason;
+    if (dynamic_cast<const RowGone*>(&e))
+        return Reason::Gone;
+    const auto* fb = dynamic_cast<const Fb::FbError*>(&e);
+    if (!fb)
+        return Reason::Refused; // refused before the statement ran (a value the column cannot hold)
+    // Another transaction in the way is asked first: a lock on a unique key is still a lock.
+    for (const qint64 code : {qint64(isc_update_conflict), qint64(isc_deadlock), qint64(isc_lock_conflict),
+                              qint64(isc_concurrent_transaction)}) {
+        if (fb->hasCode(code))
+            return Reason::Conflict;
+    }
+    // A trigger's own exception applies a rule to what the other users hold now (a row in use, a number
+    // taken), which can pass once they are done: it is waited for as before.
+    if (fb->errorCode() == isc_except || fb->errorCode() == isc_except2)
+        return Reason::Conflict;
+    if (fb->hasCode(isc_unique_key_violation) || fb->hasCode(isc_no_dup))
+        return Reason::UniqueKey;
+    return Reason::Refused;
+}
+} // namespace
 
 QString quoteIdentifier(const QString& name)
 {
@@ -195,7 +230,7 @@ void Provider::writeChange(const RecordStore& store, const Change& change)
             labels());
         q.execute(params);
         if (q.rowsAffected() == 0)
-            throw Error(
+            throw RowGone(
                 QStringLiteral("Posten findes ikke længere i databasen (rettet eller slettet af en anden bruger)."));
         return;
     }
@@ -207,7 +242,7 @@ void Provider::writeChange(const RecordStore& store, const Change& change)
                    [&] { return QStringLiteral("delete from %1 where %2").arg(table, keyCondition(store)); }, {});
         q.execute(params);
         if (q.rowsAffected() == 0)
-            throw Error(QStringLiteral("Posten findes ikke længere i databasen (slettet af en anden bruger)."));
+            throw RowGone(QStringLiteral("Posten findes ikke længere i databasen (slettet af en anden bruger)."));
         return;
     }
     }
@@ -220,7 +255,7 @@ std::optional<Provider::Failure> Provider::writeChanges(const RecordStore& store
             writeChange(store, change);
         } catch (const std::exception& e) {
             m_transaction.rollbackQuietly();
-            return Failure{change.record, exceptionText(e)};
+            return Failure{change.record, exceptionText(e), reasonOf(e)};
         }
     }
     return std::nullopt;

@@ -45,12 +45,21 @@ public:
 
     struct Failure
     {
+        // Why the row could not be written. Only Gone and Conflict can come right by waiting for the other user.
+        enum class Reason
+        {
+            Gone,      // the row to update or delete is no longer there
+            Conflict,  // another user's transaction holds or changed the row
+            UniqueKey, // a row with the same unique key is stored already
+            Refused    // a constraint, a conversion or a value the column cannot hold: the same again every time
+        };
         RecordPtr record;
         QString message;
+        Reason reason = Reason::Refused;
     };
     // Writes every change of the log in the provider's transaction, in log order. At the first row that fails
     // (the database refuses it, or it is no longer there) the transaction is rolled back, so that nothing of
-    // the log is written, and the row is reported. Commits nothing itself.
+    // the log is written, and the row is reported with the reason. Commits nothing itself.
     std::optional<Failure> writeChanges(const RecordStore& store);
 
     // The row as the database holds it now, found by its old identity; nullopt when it is gone.
