@@ -1,17 +1,36 @@
+#include "FuzzCheck.h"
+#include "common/Errors.h"
 #include "common/IniFile.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// Any bytes must parse, and what was parsed must serialise and parse again to the same sections and keys.
+// Any bytes parse or are refused with a Danish message. What was parsed serialises and parses again to the same
+// sections, keys and values, so that writing the file back loses nothing that was read.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     IniFile ini(QStringLiteral("/nonexistent/fuzz.ini"));
-    ini.parse(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    try {
+        ini.parse(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    } catch (const Gobelinox::Error& e) {
+        FUZZ_CHECK(!e.message().isEmpty(), QString());
+        return 0;
+    }
     const QByteArray once = ini.serialize();
     IniFile again(QStringLiteral("/nonexistent/fuzz.ini"));
-    again.parse(once);
-    if (again.serialize() != once)
-        __builtin_trap();
+    try {
+        again.parse(once);
+    } catch (const Gobelinox::Error& e) {
+        FUZZ_CHECK(false, QStringLiteral("its own output is refused: ") + e.message());
+    }
+    FUZZ_CHECK(again.serialize() == once, QString::fromLatin1(once));
+    FUZZ_CHECK(again.sections() == ini.sections(), ini.sections().join(QLatin1Char(',')));
+    for (const QString& section : ini.sections()) {
+        FUZZ_CHECK(again.keys(section) == ini.keys(section), section);
+        for (const QString& key : ini.keys(section)) {
+            FUZZ_CHECK(again.readString(section, key, {}) == ini.readString(section, key, {}),
+                       section + QLatin1Char('/') + key);
+        }
+    }
     return 0;
 }
