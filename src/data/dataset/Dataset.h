@@ -48,6 +48,8 @@ public:
     // The text an editor starts from.
     QString editText() const;
 
+    // Throws Gobelinox::Error with a Danish message naming the field when its column cannot hold the value (see
+    // checkedFieldValue); the field then keeps what it held.
     void setValue(const QVariant& value);
     void setBoolean(bool value);
     void clear() { setValue(QVariant()); }
