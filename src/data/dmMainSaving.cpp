@@ -52,7 +52,18 @@ void TdmMain::refresh(Dataset& dataset)
         throw Error(QStringLiteral("%1: Der er ændringer, som ikke er gemt; data kan ikke genindlæses.")
                         .arg(source.objectName()));
     Provider* provider = providerFor(source);
-    source.loadRecords(provider->read(*source.store()));
+    // The read's transaction ends with the read: left running while the user looks at the rows, it would keep
+    // every record version since alive, and every later write and read on every computer would pay for them.
+    Fb::Transaction& transaction = provider->transaction();
+    std::vector<RecordPtr> records;
+    try {
+        records = provider->read(*source.store());
+        transaction.commit();
+    } catch (...) {
+        transaction.rollbackQuietly();
+        throw;
+    }
+    source.loadRecords(std::move(records));
 }
 
 void TdmMain::ApplyUpdates(Dataset& dataset)

@@ -166,6 +166,37 @@ QStringList Database::attachedUsers()
     throw Gobelinox::Error(QStringLiteral("Listen over forbundne brugere er for lang."));
 }
 
+Database::TransactionMarks Database::transactionMarks()
+{
+    Firebird::IAttachment* att = attachment();
+    const unsigned char items[] = {isc_info_oldest_transaction, isc_info_oldest_active, isc_info_oldest_snapshot,
+                                   isc_info_next_transaction, isc_info_end};
+    unsigned char buffer[128] = {};
+    Api::Status status;
+    att->getInfo(&status, sizeof items, items, sizeof buffer, buffer);
+    status.check("getInfo");
+    TransactionMarks marks;
+    const unsigned char* p = buffer;
+    const unsigned char* const end = buffer + sizeof buffer;
+    while (p + 3 <= end && *p != isc_info_end) {
+        const unsigned char item = *p++;
+        const int length = int(isc_portable_integer(p, 2));
+        p += 2;
+        if (item == isc_info_truncated || length < 0 || p + length > end)
+            throw Gobelinox::Error(QStringLiteral("Databaseserverens svar om transaktionerne kan ikke læses."));
+        const qint64 value = qint64(isc_portable_integer(p, short(length)));
+        p += length;
+        switch (item) {
+        case isc_info_oldest_transaction: marks.oldestInteresting = value; break;
+        case isc_info_oldest_active: marks.oldestActive = value; break;
+        case isc_info_oldest_snapshot: marks.oldestSnapshot = value; break;
+        case isc_info_next_transaction: marks.next = value; break;
+        default: break;
+        }
+    }
+    return marks;
+}
+
 void Database::createDatabase(const QString& name, const QStringList& params, int pageSize)
 {
     Api::Xpb dpb(Firebird::IXpbBuilder::DPB);

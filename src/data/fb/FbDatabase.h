@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <cstddef>
 #include <vector>
 
@@ -50,6 +51,18 @@ public:
     // committed (rolled back when the commit fails), then detaches. Never throws.
     void disconnect();
     bool connected() const { return m_attachment != nullptr; }
+
+    // The database header's transaction marks, as the server holds them now. Garbage behind a record can only
+    // be cleared once the oldest snapshot has moved past the transaction that made it: a gap between the oldest
+    // active and the next transaction that keeps growing means a transaction somewhere was left running.
+    struct TransactionMarks
+    {
+        qint64 oldestInteresting = 0;
+        qint64 oldestActive = 0;
+        qint64 oldestSnapshot = 0;
+        qint64 next = 0;
+    };
+    TransactionMarks transactionMarks();
 
     // The user name of every attachment to the database, this one included. Other users' attachments are only
     // listed for SYSDBA, the owner or RDB$ADMIN.
