@@ -9,8 +9,10 @@
 
 #include "common/uGlobal.h"
 #include "data/dmMainDb.h"
+#include "data/fb/FbApi.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
+#include <ibase.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +20,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -58,6 +62,30 @@ std::unique_ptr<TdmMain> openShow(int animals)
                         DataStore::connectionParams(QStringLiteral("masterkey")));
     dm->OpenDatabase();
     return dm;
+}
+
+// The calling thread's processor time: what the data module itself spends, without the time it waits for the
+// disk or for a turn on a busy machine.
+double threadCpuMs()
+{
+    const clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The pages the attachment has written to the file so far; with forced writes each one waits for the disk.
+qint64 pageWrites(Fb::Database& db)
+{
+    const unsigned char items[] = {isc_info_writes, isc_info_end};
+    unsigned char buffer[64] = {};
+    Fb::Api::Status status;
+    db.attachment()->getInfo(&status, sizeof items, items, sizeof buffer, buffer);
+    status.check("getInfo");
+    if (buffer[0] != isc_info_writes)
+        return 0;
+    const short length = short(isc_portable_integer(buffer + 1, 2));
+    return isc_portable_integer(buffer + 3, length);
 }
 
 double residentMegabytes()
@@ -167,6 +195,7 @@ void BM_BulkApply(benchmark::State& state)
     double floorMs = 0;
     std::vector<double> ratios;
     double pairApply = 0, pairFloor = 0;
+    double firstApplyMs = 0, lastApplyMs = 0, applyCpuMs = 0;
     int n = 0;
     for (auto _ : state) {
         ++n;
@@ -180,17 +209,31 @@ void BM_BulkApply(benchmark::State& state)
         // the two take turns at going first.
         const bool floorFirst = n % 2 == 0;
         double floor = 0;
+        const auto w0 = pageWrites(dm->store.dbMain);
         if (floorFirst)
             floor = updateLoopMs(*dm, QStringLiteral("Løkke %1").arg(n));
+        const auto w1 = pageWrites(dm->store.dbMain);
         QElapsedTimer timer;
+        const double cpu0 = threadCpuMs();
         timer.start();
         dm->ApplyUpdates(dm->cdsDyr);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs() - cpu0;
+        applyCpuMs += cpu;
+        const auto w2 = pageWrites(dm->store.dbMain);
         state.SetIterationTime(ms / 1000.0);
         applyMs += ms;
+        if (n == 1)
+            firstApplyMs = ms;
+        lastApplyMs = ms;
         if (!floorFirst)
             floor = updateLoopMs(*dm, QStringLiteral("Løkke %1").arg(n));
         floorMs += floor;
+        const auto w3 = pageWrites(dm->store.dbMain);
+        // Each iteration's own figures, for telling the data module's work from waiting.
+        if (qEnvironmentVariableIsSet("SKUE_BENCH_TRACE"))
+            fprintf(stderr, "TRACE n=%d apply=%.0f apply_cpu=%.0f floor=%.0f apply_pages=%lld floor_pages=%lld\n", n,
+                    ms, cpu, floor, (long long)(w2 - w1), (long long)(w1 - w0 + w3 - w2));
         // A pair of iterations has one of each turn.
         pairApply += ms;
         pairFloor += floor;
@@ -201,6 +244,35 @@ void BM_BulkApply(benchmark::State& state)
         if (rows.hasChanges())
             state.SkipWithError("the change log was not written");
     }
+    // What the run left behind: a gap that grows with the rounds means a transaction was left running and
+    // every later write and read pays for the record versions it keeps alive.
+    const Fb::Database::TransactionMarks marks = dm->store.dbMain.transactionMarks();
+    state.counters["active_gap"] = double(marks.next - marks.oldestActive);
+    state.counters["snapshot_gap"] = double(marks.next - marks.oldestSnapshot);
+    state.counters["next_tx"] = double(marks.next);
+    {
+        // The attachment's own record and page figures for the whole run.
+        Fb::Transaction tr(dm->store.dbMain);
+        Fb::Statement q(
+            tr, QStringLiteral("select r.mon$backversion_reads, r.mon$fragment_reads, r.mon$record_purges, "
+                               "r.mon$record_expunges, r.mon$record_backouts, r.mon$record_waits, i.mon$page_reads, "
+                               "i.mon$page_writes, (select mon$pages from mon$database) "
+                               "from mon$attachments a join mon$record_stats r on r.mon$stat_id = a.mon$stat_id "
+                               "join mon$io_stats i on i.mon$stat_id = a.mon$stat_id "
+                               "where a.mon$attachment_id = current_connection"));
+        q.execute();
+        if (q.fetch()) {
+            const char* names[] = {"bv_reads", "frag_reads", "purges",      "expunges", "backouts",
+                                   "waits",    "page_reads", "page_writes", "db_pages"};
+            for (int i = 0; i < 9; ++i)
+                state.counters[names[i]] = double(q.value(i).toInt64());
+        }
+        q.close();
+        tr.commit();
+    }
+    state.counters["first_apply_ms"] = firstApplyMs;
+    state.counters["last_apply_ms"] = lastApplyMs;
+    state.counters["apply_cpu_ms"] = applyCpuMs / n;
     state.counters["floor_ms"] = floorMs / n;
     state.counters["ratio"] = applyMs / floorMs;
     // Other work on the machine (disk writes above all) can stall one write for seconds; the median of the
