@@ -4,6 +4,7 @@
 #include "common/Float.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -273,6 +274,37 @@ QVariant checkedFieldValue(const FieldDef& d, const QVariant& value)
 
 namespace {
 
+// Every Float field is a FLOAT column of 32 bits: a stored 9,3 comes back as 9.30000019073486. The value is the
+// shortest decimal that reads back as the same float, so that it shows and adds up as it was typed.
+bool floatDigits(double value, char* first, char* last, char** end)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (!std::isfinite(value) || value > largest || value < -largest)
+        return false;
+    const std::to_chars_result r = std::to_chars(first, last, float(value), std::chars_format::fixed);
+    *end = r.ptr;
+    return r.ec == std::errc();
+}
+
+double atFloatPrecision(double value)
+{
+    char digits[128];
+    char* end = nullptr;
+    double result = value;
+    if (floatDigits(value, digits, digits + sizeof digits, &end))
+        std::from_chars(digits, end, result);
+    return result;
+}
+
+QString floatText(double value)
+{
+    char digits[128];
+    char* end = nullptr;
+    if (!floatDigits(value, digits, digits + sizeof digits, &end))
+        return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::fromLatin1(digits, end - digits).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 QString formatHashPointZero(double value)
 {
     // "#.0": one decimal, no leading zero before the comma.
@@ -303,7 +335,9 @@ qint64 Field::asLargeInt() const { return value().toLongLong(); }
 double Field::asFloat() const
 {
     const QVariant v = value();
-    return def().type == FieldType::Currency ? double(v.toLongLong()) / 100.0 : v.toDouble();
+    if (def().type == FieldType::Currency)
+        return double(v.toLongLong()) / 100.0;
+    return def().type == FieldType::Float ? atFloatPrecision(v.toDouble()) : v.toDouble();
 }
 bool Field::asBoolean() const { return flagIsTrue(value()); }
 QDate Field::asDate() const
@@ -327,7 +361,7 @@ QString Field::editText() const
     if (!v.isValid())
         return QString();
     switch (d.type) {
-    case FieldType::Float: return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    case FieldType::Float: return floatText(v.toDouble());
     case FieldType::Currency:
         return SysUtils::FormatFloatFixed(0, 2, double(v.toLongLong()) / 100.0)
             .replace(QLatin1Char('.'), QLatin1Char(','));
@@ -418,8 +452,8 @@ QString Dataset::formatDisplay(const FieldDef& d, const QVariant& v)
     switch (d.type) {
     case FieldType::Float:
         if (d.displayFormat == QLatin1String("#.0"))
-            return formatHashPointZero(v.toDouble());
-        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+            return formatHashPointZero(atFloatPrecision(v.toDouble()));
+        return floatText(v.toDouble());
     case FieldType::Currency: return SysUtils::FormatDanishFloat(0, 2, double(v.toLongLong()) / 100.0);
     case FieldType::Date: return v.toDate().toString(QStringLiteral("dd-MM-yyyy"));
     case FieldType::Time:
