@@ -251,6 +251,7 @@ void TMainForm::createExchangeMenu()
         QStringLiteral("11. (5) &Upload point til Stambogssystem"));
     for (QAction* entry : exchangeEntries())
         entry->setEnabled(false);
+    connect(miTildelKatalognumre, &QAction::triggered, this, &TMainForm::miTildelKatalognumreClick);
 }
 
 QList<QAction*> TMainForm::exchangeEntries() const
@@ -451,6 +452,22 @@ void TMainForm::btnDeltagerClick()
         },
         [this] {
             TDeltagerForm form(this);
+            form.exec();
+        });
+}
+
+void TMainForm::miTildelKatalognumreClick()
+{
+    openWorkWindow(
+        nullptr,
+        [this] {
+            reread(m_dm->cdsUdstiller);
+            reread(m_dm->cdsDyr);
+            m_dm->CommitTransactions();
+        },
+        [this] {
+            TDeltagerForm form(this);
+            form.doAssignNumbers = true;
             form.exec();
         });
 }

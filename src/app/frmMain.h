@@ -86,6 +86,7 @@ public slots:
     void btnSynchronizeMouseEnter();
     void btnUdstilClick();
     void btnDeltagerClick();
+    void miTildelKatalognumreClick();
     void miMedlemmerClick();
 
 protected:

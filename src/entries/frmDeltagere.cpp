@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "data/dmMainDb.h"
+#include "entries/CatalogueNumbering.h"
 #include "entries/EntryUi.h"
 #include "entries/ParticipantImport.h"
 #include "entries/TextFileLines.h"
@@ -389,6 +390,14 @@ void TDeltagerForm::btnImportClick()
             grdDyr->fitColumns();
         }
     }
+}
+
+void TDeltagerForm::btnTildelClick()
+{
+    Entries::WaitFormProgress progress(this);
+    Entries::assignCatalogueNumbers(*dmMain, &progress);
+    // The show was read again; the grids follow their datasets, the catalogue list now in number order.
+    updateDisplays();
 }
 
 QList<Data::Dataset*> TDeltagerForm::editedDatasets() const

@@ -65,6 +65,7 @@ public:
     void btnDelUdstilClick();
     void btnDelDyrClick();
     void btnImportClick();
+    void btnTildelClick();
     void pcMainChange();
 
 protected:

@@ -131,7 +131,6 @@ QWidget* TDeltagerForm::buildCatalogueTab()
     auto* tab = new QWidget(this);
     auto* layout = new QVBoxLayout(tab);
     btnTildel = Entries::makeGridButton(tab, "btnTildel", QStringLiteral("&Tildel numre"));
-    btnTildel->hide(); // the numbering is wired by its own work
     auto* bar = new QHBoxLayout;
     bar->addWidget(btnTildel);
     bar->addStretch(1);
@@ -143,6 +142,7 @@ QWidget* TDeltagerForm::buildCatalogueTab()
     grdKatalog->setItemDelegate(new ReadOnlyDelegate(grdKatalog));
     grdKatalog->installEventFilter(this);
     layout->addWidget(grdKatalog);
+    connect(btnTildel, &QPushButton::clicked, this, [this] { runGuardedClick(&TDeltagerForm::btnTildelClick); });
     return tab;
 }
 
