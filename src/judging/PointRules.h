@@ -26,6 +26,11 @@ struct ColourKinds
     bool white = false;    // Hvid
 };
 
+// The kinds of a variant-list row (cdsVarlist): its Tegnet, Farvet and Hvid flags.
+ColourKinds ColourKindsFromRecord(const Data::Dataset& varieties, const Data::Record& record);
+// The single kind an animal's colour letter names: "T" marked, "F" coloured, anything else white.
+ColourKinds ColourKindOfLetter(const QString& letter);
+
 // One scoring scheme (a RacePoint row) as the rules need it.
 struct PointScheme
 {
@@ -47,6 +52,8 @@ PointScheme PointSchemeFromRecord(const Data::Dataset& schemes, const Data::Reco
 QVector<PointScheme> PointSchemesInView(const Data::Dataset& schemes);
 // A breed's schemes from every row of a RacePoint dataset, whatever its view shows, ordered by Sortering, then Bem.
 QVector<PointScheme> PointSchemesOfBreed(const Data::Dataset& schemes, const QString& raceUQ);
+// Every breed's schemes at once, by RaceUQ, in the same order: for runs over many animals.
+QHash<QString, QVector<PointScheme>> PointSchemesByBreed(const Data::Dataset& schemes);
 
 enum class SchemeChoice
 {
@@ -105,6 +112,10 @@ bool ClassIsJudged(const QString& klasse);
 
 // The rows for the animal; none for class I, or for a class that needs a scheme when `scheme` is null.
 std::optional<ScoreLayout> BuildScoreLayout(const LayoutAnimal& animal, const PointScheme* scheme);
+
+// The refusal of an animal whose class needs a scheme when its breed has none, and of a class I animal.
+QString NoPointSchemeText();
+QString ClassNotJudgedText();
 
 // The point record's marker of a layout: "", "Q", "D" or "K".
 QString CalcMarker(LayoutKind kind);

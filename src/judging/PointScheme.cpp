@@ -53,21 +53,22 @@ QVector<PointScheme> PointSchemesInView(const Data::Dataset& schemes)
     return result;
 }
 
-QVector<PointScheme> PointSchemesOfBreed(const Data::Dataset& schemes, const QString& raceUQ)
+// The rows of a RacePoint dataset's whole table (whatever its view shows) whose breed `accept` takes, in the order
+// of a breed's detail set: RaceUQ, Sortering, then Bem.
+template <typename Accept> std::vector<Data::RecordPtr> schemeRows(const Data::Dataset& schemes, Accept accept)
 {
     const int race = schemes.fieldIndex(QStringLiteral("RaceUQ"));
-    const int sortering = schemes.fieldIndex(QStringLiteral("Sortering"));
-    const int bem = schemes.fieldIndex(QStringLiteral("Bem"));
     std::vector<Data::RecordPtr> rows;
     if (race < 0 || schemes.store() == nullptr)
-        return {};
+        return rows;
     for (const Data::RecordPtr& r : schemes.store()->records()) {
-        if (schemes.valueOf(*r, race).toString() == raceUQ)
+        if (accept(schemes.valueOf(*r, race).toString()))
             rows.push_back(r);
     }
-    // The order of the breed's detail set: Sortering, then Bem.
+    const int order[] = {race, schemes.fieldIndex(QStringLiteral("Sortering")),
+                         schemes.fieldIndex(QStringLiteral("Bem"))};
     std::stable_sort(rows.begin(), rows.end(), [&](const Data::RecordPtr& a, const Data::RecordPtr& b) {
-        for (const int f : {sortering, bem}) {
+        for (const int f : order) {
             if (f < 0)
                 continue;
             const int c =
@@ -77,10 +78,40 @@ QVector<PointScheme> PointSchemesOfBreed(const Data::Dataset& schemes, const QSt
         }
         return false;
     });
+    return rows;
+}
+
+QVector<PointScheme> PointSchemesOfBreed(const Data::Dataset& schemes, const QString& raceUQ)
+{
     QVector<PointScheme> result;
-    for (const Data::RecordPtr& r : rows)
+    for (const Data::RecordPtr& r : schemeRows(schemes, [&](const QString& race) { return race == raceUQ; }))
         result << PointSchemeFromRecord(schemes, *r);
     return result;
+}
+
+QHash<QString, QVector<PointScheme>> PointSchemesByBreed(const Data::Dataset& schemes)
+{
+    QHash<QString, QVector<PointScheme>> result;
+    const int race = schemes.fieldIndex(QStringLiteral("RaceUQ"));
+    for (const Data::RecordPtr& r : schemeRows(schemes, [](const QString&) { return true; }))
+        result[schemes.valueOf(*r, race).toString()] << PointSchemeFromRecord(schemes, *r);
+    return result;
+}
+
+ColourKinds ColourKindsFromRecord(const Data::Dataset& varieties, const Data::Record& record)
+{
+    return {Data::flagIsTrue(valueOf(varieties, record, QStringLiteral("Tegnet"))),
+            Data::flagIsTrue(valueOf(varieties, record, QStringLiteral("Farvet"))),
+            Data::flagIsTrue(valueOf(varieties, record, QStringLiteral("Hvid")))};
+}
+
+ColourKinds ColourKindOfLetter(const QString& letter)
+{
+    if (letter == QLatin1String("T"))
+        return {true, false, false};
+    if (letter == QLatin1String("F"))
+        return {false, true, false};
+    return {false, false, true};
 }
 
 SchemeMatch FindPointScheme(const QVector<PointScheme>& breedSchemes, ColourKinds kinds)

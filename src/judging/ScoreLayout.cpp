@@ -132,6 +132,10 @@ bool ClassNeedsScheme(const QString& klasse) { return klasse != QLatin1String("D
 
 bool ClassIsJudged(const QString& klasse) { return klasse != QLatin1String("I"); }
 
+QString NoPointSchemeText() { return QStringLiteral("Point tabel til denne race/variant ikke fundet!"); }
+
+QString ClassNotJudgedText() { return QStringLiteral("Der indtastes ikke point for dyr i klasse I."); }
+
 QString CalcMarker(LayoutKind kind)
 {
     switch (kind) {

@@ -30,16 +30,10 @@ protected:
         const QString raceKey = dm.cdsRaceSrch.field(QStringLiteral("Uniquekey")).asString();
         const QVector<PointScheme> byBreed = PointSchemesOfBreed(dm.cdsRacePoint, raceKey);
         EXPECT_EQ(schemes.size(), byBreed.size());
-        ColourKinds kinds;
         const RecordPtr variety =
             dm.cdsVarlist.lookup(QStringLiteral("Uniquekey"), dm.cdsVarSrch.field(QStringLiteral("VariantUQ")).value());
         EXPECT_TRUE(variety);
-        if (variety) {
-            const auto flag = [&](const char* f) {
-                return flagIsTrue(dm.cdsVarlist.valueOf(*variety, dm.cdsVarlist.fieldIndex(QString::fromLatin1(f))));
-            };
-            kinds = {flag("Tegnet"), flag("Farvet"), flag("Hvid")};
-        }
+        const ColourKinds kinds = variety ? ColourKindsFromRecord(dm.cdsVarlist, *variety) : ColourKinds();
         const SchemeMatch m = FindPointScheme(schemes, kinds);
         EXPECT_GE(m.index, 0);
         const auto layout = BuildScoreLayout({klasse, breed, QString()}, m.index < 0 ? nullptr : &schemes[m.index]);

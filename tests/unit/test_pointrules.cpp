@@ -144,6 +144,23 @@ TEST(PointRules, FindPointSchemeTakesHerdBookSchemesFirstThenLocalThenTheFirst)
     }
 }
 
+TEST(PointRules, AnAnimalsColourLetterNamesOneKind)
+{
+    const struct
+    {
+        const char* letter;
+        bool marked, coloured, white;
+    } cases[] = {{"T", true, false, false},
+                 {"F", false, true, false},
+                 {"H", false, false, true},
+                 {"", false, false, true},
+                 {"t", false, false, true}};
+    for (const auto& c : cases) {
+        const ColourKinds k = ColourKindOfLetter(QString::fromLatin1(c.letter));
+        EXPECT_EQ(std::tuple(k.marked, k.coloured, k.white), std::tuple(c.marked, c.coloured, c.white)) << c.letter;
+    }
+}
+
 TEST(PointRules, SchemesAreReadFromRacePointRowsInTheBreedsOrder)
 {
     const ShippedSchemes shipped;
@@ -157,6 +174,16 @@ TEST(PointRules, SchemesAreReadFromRacePointRowsInTheBreedsOrder)
     EXPECT_EQ(FindPointScheme(s, {true, false, false}).index, 1);
     EXPECT_EQ(FindPointScheme(s, {false, false, true}).index, 0);
     EXPECT_TRUE(shipped.of(QStringLiteral("Ingen sådan race")).isEmpty());
+
+    // All breeds at once, for runs over many animals: the same schemes in the same order.
+    const QHash<QString, QVector<PointScheme>> all = PointSchemesByBreed(shipped.ds);
+    EXPECT_EQ(all.size(), 51); // every shipped breed has one or two schemes
+    ASSERT_EQ(all.value(QStringLiteral("Fransk Vædder")).size(), 2);
+    EXPECT_EQ(all.value(QStringLiteral("Fransk Vædder"))[1].maxima, s[1].maxima);
+    int count = 0;
+    for (const QVector<PointScheme>& breed : all)
+        count += breed.size();
+    EXPECT_EQ(count, shipped.ds.recordCount());
 
     // The view of a detail set gives the same schemes in its order.
     Dataset view(QStringLiteral("cdsRacePointSrch"));
