@@ -302,6 +302,35 @@ TEST(Dataset, NotificationsFollowTheRows)
     EXPECT_EQ(reset.count(), 1);
 }
 
+// Money is shown, edited and read back to the øre, also where a double would lose the last digits.
+TEST(Dataset, MoneyKeepsEveryDigitShownAndEdited)
+{
+    Dataset ds(QStringLiteral("t"));
+    ds.setFields({defineField(QStringLiteral("Stadepenge"), FieldType::Currency)});
+    ds.open();
+    ds.append();
+    Field fee = ds.field(QStringLiteral("Stadepenge"));
+    const struct
+    {
+        qlonglong cents;
+        const char *shown, *edited, *plain;
+    } cases[] = {
+        {999999999999999999LL, "9.999.999.999.999.999,99", "9999999999999999,99", "9999999999999999.99"},
+        {-123456789012345678LL, "-1.234.567.890.123.456,78", "-1234567890123456,78", "-1234567890123456.78"},
+        {-5, "-0,05", "-0,05", "-0.05"},
+        {100000, "1.000,00", "1000,00", "1000.00"},
+    };
+    for (const auto& c : cases) {
+        fee.setValue(c.cents);
+        EXPECT_EQ(fee.displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(fee.editText(), QString::fromLatin1(c.edited));
+        EXPECT_EQ(fee.asString(), QString::fromLatin1(c.plain));
+        fee.clear();
+        fee.setText(QString::fromLatin1(c.edited));
+        EXPECT_EQ(fee.value(), QVariant(c.cents)) << c.edited;
+    }
+}
+
 namespace {
 
 // One value for one field, given as a value (setValue) or typed (setText): what the field then holds, or a
@@ -420,6 +449,9 @@ INSTANTIATE_TEST_SUITE_P(
         value("float highest", FieldType::Float, floatMax, floatMax),
         value("float above", FieldType::Float, 1e39, refused), value("float below", FieldType::Float, -1e39, refused),
         value("float not a number", FieldType::Float, std::nan(""), refused),
+        text("float typed as an editor shows it", FieldType::Float, "1,5e+20", 1.5e20),
+        text("float typed above", FieldType::Float, "1e+39", refused),
+        text("float typed beyond a double", FieldType::Float, "-1e400", refused),
         // VARCHAR(10), counted in characters
         value("text at its size", FieldType::String, utf8("Ærø Kjærsø"), utf8("Ærø Kjærsø"), 10),
         value("text one beyond", FieldType::String, utf8("Ærø Kjærsøe"), refused, 10),

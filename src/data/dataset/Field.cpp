@@ -24,17 +24,29 @@ enum class Fit
     throw Error(QStringLiteral("\"%1\" er ikke %2 (%3).").arg(text, what, d.displayLabel()));
 }
 
-// Hundredths with every digit in Danish notation (1.234,56); a double would lose the last digits of large sums.
-QString danishCents(qint64 cents)
+// Hundredths with every digit (a double would lose the last ones of large sums): "1.234,56" in Danish notation
+// with thousands separators, "1234,56" to edit, "1234.56" in point notation.
+enum class Amount
+{
+    Danish,
+    Edit,
+    Point
+};
+
+QString amountText(qint64 cents, Amount form)
 {
     const bool negative = cents < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(cents) : quint64(cents);
     QString units = QString::number(magnitude / 100);
-    for (qsizetype i = units.size() - 3; i > 0; i -= 3)
-        units.insert(i, QLatin1Char('.'));
-    return (negative ? QStringLiteral("-") : QString()) + units + QLatin1Char(',') +
+    if (form == Amount::Danish) {
+        for (qsizetype i = units.size() - 3; i > 0; i -= 3)
+            units.insert(i, QLatin1Char('.'));
+    }
+    return (negative ? QStringLiteral("-") : QString()) + units + QLatin1Char(form == Amount::Point ? '.' : ',') +
            QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
+
+QString danishCents(qint64 cents) { return amountText(cents, Amount::Danish); }
 
 QString shownValue(const QVariant& value)
 {
@@ -218,21 +230,31 @@ QVariant checkedCents(const FieldDef& d, const QVariant& value)
 QVariant checkedFloat(const FieldDef& d, const QVariant& value)
 {
     double x = 0;
+    QString shown;
     if (value.metaType().id() == QMetaType::QString) {
-        const QString t = value.toString().trimmed();
-        if (canonicalNumber(t, false).isEmpty())
-            refuseText(d, t, QStringLiteral("et gyldigt tal"));
-        x = floatFromText(t);
+        // The exponent form is what an editor shows for a very large or small number ("1e+20").
+        static const QRegularExpression exponent(
+            QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)[eE][+-]?[0-9]+$"));
+        shown = value.toString().trimmed();
+        if (exponent.match(shown).hasMatch()) {
+            // Beyond a double it reads as infinite and is refused below; too close to zero it reads as zero.
+            x = QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        } else if (canonicalNumber(shown, false).isEmpty()) {
+            refuseText(d, shown, QStringLiteral("et gyldigt tal"));
+        } else {
+            x = floatFromText(shown);
+        }
     } else {
         bool ok = false;
         x = value.toDouble(&ok);
         if (!ok || std::isnan(x))
             refuseText(d, shownValue(value), QStringLiteral("et gyldigt tal"));
+        shown = shownValue(x);
     }
     // The column is a FLOAT.
     constexpr double largest = std::numeric_limits<float>::max();
     if (x > largest || x < -largest)
-        refuseRange(d, shownValue(x), x > 0 ? Fit::TooLarge : Fit::TooSmall, shownValue(x > 0 ? largest : -largest));
+        refuseRange(d, shown, x > 0 ? Fit::TooLarge : Fit::TooSmall, shownValue(x > 0 ? largest : -largest));
     return x;
 }
 
@@ -327,7 +349,7 @@ QString Field::asString() const
 {
     const QVariant v = value();
     if (def().type == FieldType::Currency && v.isValid())
-        return SysUtils::FormatFloatFixed(0, 2, double(v.toLongLong()) / 100.0);
+        return amountText(v.toLongLong(), Amount::Point);
     return v.isValid() ? v.toString() : QString();
 }
 qint32 Field::asInteger() const { return value().toInt(); }
@@ -362,9 +384,7 @@ QString Field::editText() const
         return QString();
     switch (d.type) {
     case FieldType::Float: return floatText(v.toDouble());
-    case FieldType::Currency:
-        return SysUtils::FormatFloatFixed(0, 2, double(v.toLongLong()) / 100.0)
-            .replace(QLatin1Char('.'), QLatin1Char(','));
+    case FieldType::Currency: return amountText(v.toLongLong(), Amount::Edit);
     default: return displayText();
     }
 }
@@ -454,7 +474,7 @@ QString Dataset::formatDisplay(const FieldDef& d, const QVariant& v)
         if (d.displayFormat == QLatin1String("#.0"))
             return formatHashPointZero(atFloatPrecision(v.toDouble()));
         return floatText(v.toDouble());
-    case FieldType::Currency: return SysUtils::FormatDanishFloat(0, 2, double(v.toLongLong()) / 100.0);
+    case FieldType::Currency: return danishCents(v.toLongLong());
     case FieldType::Date: return v.toDate().toString(QStringLiteral("dd-MM-yyyy"));
     case FieldType::Time:
         return v.toTime().toString(d.displayFormat == QLatin1String("hh:nn") ? QStringLiteral("HH:mm")
