@@ -197,9 +197,18 @@ void BM_BulkApply(benchmark::State& state)
     double pairApply = 0, pairFloor = 0;
     double firstApplyMs = 0, lastApplyMs = 0, applyCpuMs = 0;
     int n = 0;
+    // Every write, the change log's and the loop's, stores a remark of the same length that differs from the
+    // one before in the same few characters. A write that lengthens the rows pays for moving them off their
+    // full pages (fragments, and old versions stored on other pages, each written out of turn), and one that
+    // changes more of the value stores a larger old version: with different texts the two writes would not
+    // do the same work in the database.
+    int written = 0;
+    const auto nextRemark = [&written] {
+        return QStringLiteral("Ændring nr. %1").arg(++written, 6, 10, QLatin1Char('0'));
+    };
     for (auto _ : state) {
         ++n;
-        const QString text = QStringLiteral("Samlet ændring %1").arg(n);
+        const QString text = nextRemark();
         for (const RecordPtr& r : rows.records()) {
             QVector<QVariant> values = r->values;
             values[remark] = text;
@@ -211,7 +220,7 @@ void BM_BulkApply(benchmark::State& state)
         double floor = 0;
         const auto w0 = pageWrites(dm->store.dbMain);
         if (floorFirst)
-            floor = updateLoopMs(*dm, QStringLiteral("Løkke %1").arg(n));
+            floor = updateLoopMs(*dm, nextRemark());
         const auto w1 = pageWrites(dm->store.dbMain);
         QElapsedTimer timer;
         const double cpu0 = threadCpuMs();
@@ -227,7 +236,7 @@ void BM_BulkApply(benchmark::State& state)
             firstApplyMs = ms;
         lastApplyMs = ms;
         if (!floorFirst)
-            floor = updateLoopMs(*dm, QStringLiteral("Løkke %1").arg(n));
+            floor = updateLoopMs(*dm, nextRemark());
         floorMs += floor;
         const auto w3 = pageWrites(dm->store.dbMain);
         // Each iteration's own figures, for telling the data module's work from waiting.

@@ -7,6 +7,8 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+
 namespace Gobelinox::Data {
 
 namespace {
@@ -157,37 +159,54 @@ QString Provider::keyCondition(const RecordStore& store) const
 }
 
 Fb::Statement& Provider::shaped(const QString& shape, const std::function<QString()>& makeSql,
-                                const QStringList& paramNames)
+                                const std::function<QStringList()>& paramNames)
 {
     // A bulk write repeats a few shapes of statement many times: each is prepared and named once.
     auto it = m_shapes.find(shape);
     if (it == m_shapes.end()) {
         auto q = std::make_shared<Fb::Statement>(m_transaction, makeSql());
-        for (int i = 0; i < paramNames.size(); ++i)
-            q->setParamName(i, paramNames[i]);
+        const QStringList names = paramNames();
+        for (int i = 0; i < names.size(); ++i)
+            q->setParamName(i, names[i]);
         it = m_shapes.insert(shape, std::move(q));
     }
     return *it.value();
 }
 
-void Provider::writeChange(const RecordStore& store, const Change& change)
+namespace {
+const QVariant& valueAt(const QVector<QVariant>& values, int f)
+{
+    static const QVariant none;
+    return f >= 0 && f < values.size() ? values[f] : none;
+}
+} // namespace
+
+void Provider::writeChange(const RecordStore& store, const Columns& columns, const Change& change)
 {
     const QVector<FieldDef>& fields = store.fields();
-    const QString table = quoteIdentifier(m_source.table);
+    const auto table = [this] { return quoteIdentifier(m_source.table); };
     std::vector<Fb::Value> params;
     QVector<int> used;
+    // The names are only needed when a statement is prepared, not for every row that reuses it.
     const auto labels = [&] {
         QStringList names;
         for (const int f : std::as_const(used))
             names << fields[f].displayLabel();
         return names;
     };
+    const auto whereKey = [&] {
+        QStringList parts;
+        for (const int f : columns.key)
+            parts << quoteIdentifier(fields[f].name) + QStringLiteral(" = ?");
+        return parts.join(QStringLiteral(" and "));
+    };
 
     switch (change.kind) {
     case Change::Kind::Inserted: {
-        used = writeFieldIndexes(store);
+        used = columns.write;
+        params.reserve(size_t(used.size()));
         for (const int f : std::as_const(used))
-            params.push_back(toFbValue(fields[f].type, change.record->values.value(f)));
+            params.push_back(toFbValue(fields[f].type, valueAt(change.record->values, f)));
         Fb::Statement& q = shaped(
             QStringLiteral("I"),
             [&] {
@@ -197,37 +216,42 @@ void Provider::writeChange(const RecordStore& store, const Change& change)
                     marks << QStringLiteral("?");
                 }
                 return QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                    .arg(table(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
             },
-            labels());
+            labels);
         q.execute(params);
         return;
     }
     case Change::Kind::Modified: {
-        QString shape = QStringLiteral("U");
-        for (const int f : writeFieldIndexes(store)) {
-            const QVariant& now = change.record->values.value(f);
-            const QVariant& was = change.original.value(f);
-            if (!m_source.updateAllWriteFields && RecordStore::sameValue(now, was))
+        used.reserve(columns.write.size());
+        params.reserve(size_t(columns.write.size() + columns.key.size()));
+        for (const int f : columns.write) {
+            const QVariant& now = valueAt(change.record->values, f);
+            if (!m_source.updateAllWriteFields && RecordStore::sameValue(now, valueAt(change.original, f)))
                 continue; // only what changed: another user's changes to other columns stay
             params.push_back(toFbValue(fields[f].type, now));
             used << f;
-            shape += QLatin1Char(',') + QString::number(f);
         }
         if (used.isEmpty())
             return;
-        for (const int f : keyIndexes(store))
-            params.push_back(toFbValue(fields[f].type, change.original.value(f)));
-        Fb::Statement& q = shaped(
-            shape,
-            [&] {
+        for (const int f : columns.key)
+            params.push_back(toFbValue(fields[f].type, valueAt(change.original, f)));
+        // A bulk write repeats a few shapes of update many times: each is prepared and named once.
+        auto it = m_updates.find(used);
+        if (it == m_updates.end()) {
+            auto prepared = std::make_shared<Fb::Statement>(m_transaction, [&] {
                 QStringList names;
                 for (const int f : std::as_const(used))
                     names << quoteIdentifier(fields[f].name) + QStringLiteral(" = ?");
                 return QStringLiteral("update %1 set %2 where %3")
-                    .arg(table, names.join(QStringLiteral(", ")), keyCondition(store));
-            },
-            labels());
+                    .arg(table(), names.join(QStringLiteral(", ")), whereKey());
+            }());
+            const QStringList names = labels();
+            for (int i = 0; i < names.size(); ++i)
+                prepared->setParamName(i, names[i]);
+            it = m_updates.insert(used, std::move(prepared));
+        }
+        Fb::Statement& q = *it.value();
         q.execute(params);
         if (q.rowsAffected() == 0)
             throw RowGone(
@@ -235,11 +259,11 @@ void Provider::writeChange(const RecordStore& store, const Change& change)
         return;
     }
     case Change::Kind::Deleted: {
-        for (const int f : keyIndexes(store))
-            params.push_back(toFbValue(fields[f].type, change.original.value(f)));
-        Fb::Statement& q =
-            shaped(QStringLiteral("D"),
-                   [&] { return QStringLiteral("delete from %1 where %2").arg(table, keyCondition(store)); }, {});
+        for (const int f : columns.key)
+            params.push_back(toFbValue(fields[f].type, valueAt(change.original, f)));
+        Fb::Statement& q = shaped(
+            QStringLiteral("D"), [&] { return QStringLiteral("delete from %1 where %2").arg(table(), whereKey()); },
+            [] { return QStringList(); });
         q.execute(params);
         if (q.rowsAffected() == 0)
             throw RowGone(QStringLiteral("Posten findes ikke længere i databasen (slettet af en anden bruger)."));
@@ -250,9 +274,22 @@ void Provider::writeChange(const RecordStore& store, const Change& change)
 
 std::optional<Provider::Failure> Provider::writeChanges(const RecordStore& store)
 {
+    if (!store.hasChanges())
+        return std::nullopt;
+    Columns columns{writeFieldIndexes(store), {}};
+    const auto findsRows = [](const Change& c) { return c.kind != Change::Kind::Inserted; };
+    const auto firstFinding = std::find_if(store.changes().begin(), store.changes().end(), findsRows);
+    if (firstFinding != store.changes().end()) {
+        try {
+            columns.key = keyIndexes(store);
+        } catch (const std::exception& e) {
+            m_transaction.rollbackQuietly();
+            return Failure{firstFinding->record, exceptionText(e), Failure::Reason::Refused};
+        }
+    }
     for (const Change& change : store.changes()) {
         try {
-            writeChange(store, change);
+            writeChange(store, columns, change);
         } catch (const std::exception& e) {
             m_transaction.rollbackQuietly();
             return Failure{change.record, exceptionText(e), reasonOf(e)};

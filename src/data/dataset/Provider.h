@@ -66,21 +66,33 @@ public:
     std::optional<QVector<QVariant>> refetch(const RecordStore& store, const QVector<QVariant>& identity);
 
     // Prepared statements belong to one attachment: they are let go before it disconnects.
-    void releaseStatements() { m_shapes.clear(); }
+    void releaseStatements()
+    {
+        m_shapes.clear();
+        m_updates.clear();
+    }
 
     static Fb::Value toFbValue(FieldType type, const QVariant& value);
     static QVariant fromFbValue(FieldType type, const Fb::Value& value);
 
 private:
-    void writeChange(const RecordStore& store, const Change& change);
-    Fb::Statement& shaped(const QString& shape, const std::function<QString()>& makeSql, const QStringList& paramNames);
+    // The columns a write uses, worked out once per change log rather than once per row.
+    struct Columns
+    {
+        QVector<int> write;
+        QVector<int> key;
+    };
+    void writeChange(const RecordStore& store, const Columns& columns, const Change& change);
+    Fb::Statement& shaped(const QString& shape, const std::function<QString()>& makeSql,
+                          const std::function<QStringList()>& paramNames);
     QVector<int> writeFieldIndexes(const RecordStore& store) const;
     QVector<int> keyIndexes(const RecordStore& store) const;
     QString keyCondition(const RecordStore& store) const;
 
     Fb::Transaction& m_transaction;
     TableSource m_source;
-    QHash<QString, std::shared_ptr<Fb::Statement>> m_shapes; // prepared statements by kind and columns
+    QHash<QString, std::shared_ptr<Fb::Statement>> m_shapes;       // inserts and deletes, by kind
+    QHash<QVector<int>, std::shared_ptr<Fb::Statement>> m_updates; // updates, by the columns they set
 };
 
 QString quoteIdentifier(const QString& name);
