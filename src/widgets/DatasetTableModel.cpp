@@ -156,14 +156,8 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
             return flagIsTrue(rowValue(index.row(), field));
         if (m_lookups.contains(field))
             return rowValue(index.row(), field);
-        const QVariant v = rowValue(index.row(), field);
-        if (!v.isValid())
-            return QString();
-        if (def.type == FieldType::Float || def.type == FieldType::Currency) {
-            const double x = def.type == FieldType::Currency ? double(v.toLongLong()) / 100.0 : v.toDouble();
-            return QString::number(x, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-        }
-        return Dataset::formatDisplay(def, v);
+        // The same text a bound editor starts from, so that a FLOAT 9,3 is edited as 9,3.
+        return Dataset::formatEdit(def, rowValue(index.row(), field));
     }
     case Qt::CheckStateRole:
         if (flag)

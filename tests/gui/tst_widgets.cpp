@@ -90,6 +90,22 @@ private slots:
         ds.cancel();
     }
 
+    // A grid cell is edited from the same text a bound editor shows: a FLOAT column read back from the
+    // database as 9.300000190734863 starts as "9,3", not with the float's binary tail.
+    void cellsAreEditedAtTheFieldsPrecision()
+    {
+        Dataset ds(QStringLiteral("cdsDommere"));
+        fill(ds);
+        DatasetTableModel model(&ds);
+        ds.first();
+        ds.edit();
+        ds.field(QStringLiteral("Min")).setValue(double(9.3f));
+        ds.post();
+        QCOMPARE(model.data(model.index(0, 2), Qt::EditRole).toString(), QStringLiteral("9,3"));
+        QCOMPARE(model.data(model.index(0, 2), Qt::EditRole).toString(), ds.field(QStringLiteral("Min")).editText());
+        QCOMPARE(model.data(model.index(1, 2), Qt::EditRole).toString(), QString());
+    }
+
     void gridPostsWhenTheRowChangesAndSearches()
     {
         Dataset ds(QStringLiteral("cdsDommere"));

@@ -174,6 +174,8 @@ public:
     static int compareValues(FieldType type, const QVariant& a, const QVariant& b);
     // The text a grid shows for a value: "#.0" and "hh:nn" formats, Danish numbers, dd-mm-yyyy dates.
     static QString formatDisplay(const FieldDef& def, const QVariant& value);
+    // The text an editor starts from: every digit the value holds, at the field's own precision.
+    static QString formatEdit(const FieldDef& def, const QVariant& value);
 
 signals:
     // Each change of the view is announced before and after, as item models need it.

@@ -376,18 +376,7 @@ qint64 Field::asCents() const { return value().toLongLong(); }
 
 QString Field::displayText() const { return Dataset::formatDisplay(def(), value()); }
 
-QString Field::editText() const
-{
-    const FieldDef& d = def();
-    const QVariant v = value();
-    if (!v.isValid())
-        return QString();
-    switch (d.type) {
-    case FieldType::Float: return floatText(v.toDouble());
-    case FieldType::Currency: return amountText(v.toLongLong(), Amount::Edit);
-    default: return displayText();
-    }
-}
+QString Field::editText() const { return Dataset::formatEdit(def(), value()); }
 
 void Field::setValue(const QVariant& value) { m_dataset->setCurrentValue(m_index, value); }
 void Field::setBoolean(bool value) { setValue(flagValue(value)); }
@@ -481,6 +470,17 @@ QString Dataset::formatDisplay(const FieldDef& d, const QVariant& v)
                                                                              : QStringLiteral("HH:mm:ss"));
     case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
     default: return v.toString();
+    }
+}
+
+QString Dataset::formatEdit(const FieldDef& d, const QVariant& v)
+{
+    if (!v.isValid())
+        return QString();
+    switch (d.type) {
+    case FieldType::Float: return floatText(v.toDouble());
+    case FieldType::Currency: return amountText(v.toLongLong(), Amount::Edit);
+    default: return formatDisplay(d, v);
     }
 }
 
