@@ -8,6 +8,7 @@
 #include "ShowGenerator.h"
 
 #include "common/uGlobal.h"
+#include "data/dataset/EditScope.h"
 #include "data/dmMainDb.h"
 #include "data/fb/FbApi.h"
 #include "data/fb/FbStatement.h"
@@ -25,6 +26,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using namespace Gobelinox;
@@ -290,6 +292,102 @@ void BM_BulkApply(benchmark::State& state)
     state.counters["median_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_BulkApply)->Arg(5000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// A whole show day on the large show, in one process on one database: ten rounds of one bulk change of every
+// animal (the plain loop measured beside it), 2,000 single posts written through and a re-read of every dataset.
+// A write that left the database slower for the next would show as rounds that grow; a transaction left
+// running, as a gap at the end. Each round's figures go to the error stream as the run goes.
+void BM_ShowDay(benchmark::State& state)
+{
+    const int animals = int(state.range(0));
+    constexpr int kRounds = 10;
+    constexpr int kPosts = 2000;
+    auto dm = openShow(animals);
+    RecordStore& rows = *dm->cdsDyr.store();
+    const int remark = rows.fieldIndex(QStringLiteral("Bem"));
+    // Every write stores a remark of the same length that differs from the one before in the last digits, so
+    // that the bulk write and the loop beside it do the same work in the database (see BM_BulkApply).
+    int written = 0;
+    const auto nextRemark = [&written] {
+        return QStringLiteral("Ændring nr. %1").arg(++written, 6, 10, QLatin1Char('0'));
+    };
+    Dataset* const everyTable[] = {&dm->cdsSkue,    &dm->cdsForening, &dm->cdsDommere,   &dm->cdsUdstiller,
+                                   &dm->cdsDyr,     &dm->cdsPoint,    &dm->cdsPraemie,   &dm->cdsPokal,
+                                   &dm->cdsGruppe,  &dm->cdsRacer,    &dm->cdsRacePoint, &dm->cdsVariant,
+                                   &dm->cdsVarlist, &dm->cdsMedlem};
+    const auto since = [](const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; };
+    std::vector<double> roundMs;
+    double worstBulkRatio = 0;
+    for (auto _ : state) {
+        for (int round = 1; round <= kRounds; ++round) {
+            // The bulk change, written as one change log; the loop takes turns at going first.
+            dm->GeneralAfterPostActive = false;
+            const QString text = nextRemark();
+            for (const RecordPtr& r : rows.records()) {
+                QVector<QVariant> values = r->values;
+                values[remark] = text;
+                rows.update(r, values);
+            }
+            const bool floorFirst = round % 2 == 0;
+            double floor = 0;
+            if (floorFirst)
+                floor = updateLoopMs(*dm, nextRemark());
+            QElapsedTimer timer;
+            timer.start();
+            dm->ApplyUpdates(dm->cdsDyr);
+            const double bulk = since(timer);
+            if (!floorFirst)
+                floor = updateLoopMs(*dm, nextRemark());
+            if (rows.hasChanges())
+                state.SkipWithError("the change log was not written");
+
+            // Single posts written through, spread over the animal list as the office enters them. They are
+            // made in the list, not under a chosen exhibitor: choosing one filters all the animals again, which
+            // is the screen's cost, not the write's.
+            dm->GeneralAfterPostActive = true;
+            Dataset& list = dm->cdsDyrList;
+            timer.restart();
+            int posts = 0;
+            for (int i = 0; posts < kPosts && i < list.recordCount(); ++i) {
+                list.moveTo(int((qint64(i) * 7919) % list.recordCount()));
+                EditScope row(list);
+                list.field(QStringLiteral("Bem")).setValue(nextRemark());
+                row.post();
+                ++posts;
+            }
+            const double postsMs = since(timer);
+            if (posts < kPosts || list.store()->hasChanges())
+                state.SkipWithError("the posts were not written through");
+
+            // Every dataset read again, as after a synchronisation.
+            timer.restart();
+            for (Dataset* ds : everyTable)
+                dm->refresh(*ds);
+            const double reread = since(timer);
+
+            const double total = bulk + postsMs + reread;
+            roundMs.push_back(total);
+            worstBulkRatio = std::max(worstBulkRatio, bulk / floor);
+            const Fb::Database::TransactionMarks marks = dm->store.dbMain.transactionMarks();
+            fprintf(stderr,
+                    "ROUND %d total=%.0f bulk=%.0f floor=%.0f bulk/floor=%.2f posts=%.0f reread=%.0f "
+                    "active_gap=%lld\n",
+                    round, total, bulk, floor, bulk / floor, postsMs, reread,
+                    (long long)(marks.next - marks.oldestActive));
+        }
+        state.SetIterationTime(std::accumulate(roundMs.begin(), roundMs.end(), 0.0) / 1000.0);
+    }
+    const Fb::Database::TransactionMarks marks = dm->store.dbMain.transactionMarks();
+    state.counters["active_gap"] = double(marks.next - marks.oldestActive);
+    state.counters["snapshot_gap"] = double(marks.next - marks.oldestSnapshot);
+    if (!roundMs.empty()) {
+        state.counters["first_round_ms"] = roundMs.front();
+        state.counters["last_round_ms"] = roundMs.back();
+        state.counters["last_over_first"] = roundMs.back() / roundMs.front();
+    }
+    state.counters["worst_bulk_ratio"] = worstBulkRatio;
+}
+BENCHMARK(BM_ShowDay)->Arg(30000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Changing every animal in memory with write-through off (what a bulk job does before it writes).
 void BM_BulkChange(benchmark::State& state)
