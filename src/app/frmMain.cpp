@@ -8,6 +8,7 @@
 #include "data/frmDb.h"
 #include "entries/frmDeltagere.h"
 #include "entries/frmMedlem.h"
+#include "judging/frmPoint.h"
 #include "show/frmUdstil.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/OpenAddress.h"
@@ -182,6 +183,7 @@ void TMainForm::createButtons(QWidget* central)
 
     connect(btnUdstil, &QPushButton::clicked, this, &TMainForm::btnUdstilClick);
     connect(btnDeltager, &QPushButton::clicked, this, &TMainForm::btnDeltagerClick);
+    connect(btnPoint, &QPushButton::clicked, this, &TMainForm::btnPointClick);
     btnSynchronize->installEventFilter(this);
     btnSynchronize->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(btnSynchronize, &QWidget::customContextMenuRequested, this,
@@ -222,6 +224,7 @@ void TMainForm::createMenus()
     connect(miSkue, &QAction::triggered, this, &TMainForm::btnUdstilClick);
     connect(miDeltagere, &QAction::triggered, this, &TMainForm::btnDeltagerClick);
     connect(miMedlemmer, &QAction::triggered, this, &TMainForm::miMedlemmerClick);
+    connect(miPoint, &QAction::triggered, this, &TMainForm::btnPointClick);
     connect(miClose, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -252,6 +255,7 @@ void TMainForm::createExchangeMenu()
     for (QAction* entry : exchangeEntries())
         entry->setEnabled(false);
     connect(miTildelKatalognumre, &QAction::triggered, this, &TMainForm::miTildelKatalognumreClick);
+    connect(miIndtastpoint, &QAction::triggered, this, &TMainForm::btnPointClick);
 }
 
 QList<QAction*> TMainForm::exchangeEntries() const
@@ -469,6 +473,21 @@ void TMainForm::miTildelKatalognumreClick()
             TDeltagerForm form(this);
             form.doAssignNumbers = true;
             form.exec();
+        });
+}
+
+void TMainForm::btnPointClick()
+{
+    openWorkWindow(
+        btnPoint, [] {},
+        [this] {
+            {
+                TPointForm form(this);
+                form.exec();
+            }
+            // Typing the points is the exchange's step 9, however the window was opened.
+            if (m_dm->cdsPoint.recordCount() > 0 && m_dm->GetSynchronizeStep() == 8)
+                m_dm->UpdateSynchronizeStep(9);
         });
 }
 

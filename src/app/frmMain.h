@@ -87,6 +87,7 @@ public slots:
     void btnUdstilClick();
     void btnDeltagerClick();
     void miTildelKatalognumreClick();
+    void btnPointClick();
     void miMedlemmerClick();
 
 protected:
