@@ -47,9 +47,11 @@ const char* const kProducts[] = {"Tørrede skind", "Beredte skind", "Færdige pe
 // Compositions of a young-animal group (males,females).
 const char* const kGroupSexes[] = {"5,0", "4,1", "3,2", "2,3", "1,4", "0,5", "4,0", "3,1",
                                    "2,2", "1,3", "0,4", "3,0", "2,1", "1,2", "0,3"};
-// The ordinary classes, weighted roughly as entries fall at a Danish show: the adult classes dominate.
-const std::pair<const char*, int> kClassWeights[] = {{"A", 22}, {"B", 22}, {"C", 12}, {"D", 2}, {"E", 8}, {"F", 8},
-                                                     {"G", 6},  {"H", 6},  {"I", 4},  {"K", 2}, {"L", 4}, {"M", 4}};
+// The ordinary classes, weighted roughly as entries fall at a Danish show: the adult classes dominate. The sale
+// class S is small, but its animals are numbered after all others, so a show needs some.
+const std::pair<const char*, int> kClassWeights[] = {{"A", 22}, {"B", 22}, {"C", 12}, {"D", 2}, {"E", 8},
+                                                     {"F", 8},  {"G", 6},  {"H", 6},  {"I", 4}, {"K", 2},
+                                                     {"L", 4},  {"M", 4},  {"S", 3}};
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
@@ -394,7 +396,8 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
             } while (e.marks.contains(mark));
             e.marks.insert(mark);
             const bool bought = rng.bounded(50) == 0;
-            const bool forSale = rng.bounded(10) == 0;
+            // An animal of the sale class is for sale.
+            const bool forSale = rng.bounded(10) == 0 || a.klasse == QLatin1String("S");
             QString remark = e.youth ? QStringLiteral("UA") : QString();
             if (bought)
                 remark = (QStringLiteral("OD ") + remark).trimmed();

@@ -311,18 +311,20 @@ public:
 
     void start()
     {
+        // The list stays quiet until it is read again at the end: reopening builds its derived fields anew, and a
+        // grid shown over it must not ask for them in between.
+        Dataset& list = m_dm.cdsDyrList;
+        list.disableControls();
+        m_disabled = true;
         closeAndReopen(m_dm);
         m_flagsOff = true;
         m_afterScroll = m_dm.GeneralAfterScrollActive;
         m_afterPost = m_dm.GeneralAfterPostActive;
         m_dm.GeneralAfterScrollActive = false;
         m_dm.GeneralAfterPostActive = false;
-        Dataset& list = m_dm.cdsDyrList;
         list.clearFilter();
         list.setOrder({QStringLiteral("RaceUQ"), QStringLiteral("Variant"), QStringLiteral("UdstillerUQ"),
                        QStringLiteral("Sortering")});
-        list.disableControls();
-        m_disabled = true;
         // The list in number order would move each renumbered row through 30,000 others; it is read afresh below.
         m_dm.cdsDyrListSrch2.close();
         m_closedSearch = true;
@@ -341,25 +343,27 @@ public:
             return;
         m_finished = true;
         Dataset& list = m_dm.cdsDyrList;
-        if (m_disabled)
-            list.enableControls();
         if (m_closedSearch)
             m_dm.cdsDyrListSrch2.open();
         if (m_progress)
             m_progress->end();
+        // Put back on every way out, after the show is read again (or could not be).
+        struct Restore
+        {
+            RunState& s;
+            ~Restore()
+            {
+                if (s.m_flagsOff) {
+                    s.m_dm.GeneralAfterScrollActive = s.m_afterScroll;
+                    s.m_dm.GeneralAfterPostActive = s.m_afterPost;
+                }
+                if (s.m_disabled)
+                    s.m_dm.cdsDyrList.enableControls();
+            }
+        } restore{*this};
         if (!m_flagsOff)
             return;
-        const auto flagsBack = [this] {
-            m_dm.GeneralAfterScrollActive = m_afterScroll;
-            m_dm.GeneralAfterPostActive = m_afterPost;
-        };
-        try {
-            closeAndReopen(m_dm);
-        } catch (...) {
-            flagsBack();
-            throw;
-        }
-        flagsBack();
+        closeAndReopen(m_dm);
         list.clearFilter();
         list.setOrder({QStringLiteral("Katalognr"), QStringLiteral("UdstillerUQ"), QStringLiteral("Sortering")});
         list.first();

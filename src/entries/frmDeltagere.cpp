@@ -232,7 +232,8 @@ void TDeltagerForm::showEvent(QShowEvent* event)
             if (doAssignNumbers) {
                 doAssignNumbers = false;
                 pcMain->setCurrentWidget(tsKatalog);
-                if (btnTildel->isVisible())
+                // Whether the button is shown on its tab: the window itself may not count as shown yet.
+                if (btnTildel->isVisibleTo(tsKatalog))
                     btnTildel->click();
             }
         },

@@ -382,9 +382,9 @@ TEST_F(NumberingRun, WithPointsEnteredItAsksAgainDefaultingToNo)
 TEST_F(NumberingRun, MoreAnimalsThanSixteenBitNumbersAreRefusedBeforeAnything)
 {
     makeShow();
-    // Rows in memory only: enough to pass the limit without writing 32,768 animals.
-    dm().GeneralAfterPostActive = false;
+    // Rows in memory only, outside the change log: enough to pass the limit without writing 32,768 animals.
     RecordStore& rows = *dm().cdsDyr.store();
+    rows.setLogChanges(false);
     const RecordPtr model = dm().cdsDyr.lookup(QStringLiteral("Uniquekey"), animals.value(QStringLiteral("B1")));
     const int key = rows.fieldIndex(QStringLiteral("Uniquekey"));
     for (int i = 0; i < kMaxCatalogueNumber; ++i) {
@@ -392,6 +392,7 @@ TEST_F(NumberingRun, MoreAnimalsThanSixteenBitNumbersAreRefusedBeforeAnything)
         r->values[key] = QStringLiteral("HVXBULK%1").arg(i, 13, 10, QLatin1Char('0'));
         rows.insert(r);
     }
+    rows.setLogChanges(true);
     const QMap<QString, int> before = numbers();
     EXPECT_FALSE(assignCatalogueNumbers(dm(), nullptr));
     const QList<DialogSeam::Shown> shown = DialogSeam::takeShown();
@@ -401,8 +402,9 @@ TEST_F(NumberingRun, MoreAnimalsThanSixteenBitNumbersAreRefusedBeforeAnything)
         shown[0].text.startsWith(QStringLiteral("Skuet har 32775 dyr, men katalognumre kan højst gå til 32767.")))
         << shown[0].text.toStdString();
     EXPECT_EQ(numbers(), before);
-    EXPECT_TRUE(rows.hasChanges()); // nothing was written or read again
-    rows.cancelUpdates();
+    // Nothing was changed, written or read again: the rows in memory only are still there.
+    EXPECT_FALSE(rows.hasChanges());
+    EXPECT_EQ(rows.count(), 9 + kMaxCatalogueNumber);
 }
 
 TEST(UnreachableMessage, ListsTheKeptNumbers)
