@@ -4,12 +4,17 @@
 #include "ShowFixture.h"
 #include "entries/EntryTestSupport.h"
 
+#include "app/frmMain.h"
+#include "data/dataset/EditScope.h"
+#include "data/frmDb.h"
+
 #include "common/Dialogs.h"
 #include "data/fb/FbStatement.h"
 #include "entries/LookupCombo.h"
 #include "judging/PointRules.h"
 #include "judging/frmPoint.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -17,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Gobelinox;
@@ -366,6 +372,81 @@ private slots:
         QVERIFY(!dm().cdsPointSrch.findKey({2}));
         form.close();
         QVERIFY(!stored(5, QStringLiteral("Katalognr")).isValid());
+    }
+
+    // The main window's button, menu entry and exchange entry open the window; closing it with points present
+    // moves the exchange from step 8 to 9, and only from 8.
+    void mainWindowOpensItAndMovesTheExchangeOn()
+    {
+        m_show->close();
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("prog/Data")));
+        uGlobal::InitPaths(dir.filePath(QStringLiteral("prog/skue")));
+        uGlobal::ResetToDefaults();
+        for (const char* f : {"SKUE - TOM.GDB", "STANDARD.GDB", "MEDLEM.FDB"}) {
+            const QString name = QString::fromLatin1(f);
+            QVERIFY(QFile::copy(ShowFixture::shippedFile(name), uGlobal::Folders().DataFolder + name));
+            QFile::setPermissions(uGlobal::Folders().DataFolder + name, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        TMainForm main;
+        main.FirstStart = false;
+        EntryTest::whenModal<TDatabaseForm>([](TDatabaseForm* db) {
+            db->edDb->setText(QStringLiteral("Demo"));
+            db->btnOkClick();
+        });
+        main.btnDatabaseClick();
+        QVERIFY(dmMain);
+        TdmMain& d = *dmMain;
+
+        int opened = 0;
+        const auto openAndClose = [&](const std::function<void()>& open) {
+            EntryTest::whenModal<TPointForm>([&opened](TPointForm* form) {
+                ++opened;
+                form->close();
+            });
+            open();
+        };
+        d.UpdateSynchronizeStep(8);
+        openAndClose([&] { main.btnPoint->click(); });
+        QCOMPARE(opened, 1);
+        QCOMPARE(d.GetSynchronizeStep(), 8); // no points yet
+        {
+            EditScope row(d.cdsPoint, EditScope::Append);
+            d.cdsPoint.field(QStringLiteral("Katalognr")).setValue(1);
+            row.post();
+        }
+        d.UpdateSynchronizeStep(7);
+        openAndClose([&] { main.miPoint->trigger(); });
+        QCOMPARE(opened, 2);
+        QCOMPARE(d.GetSynchronizeStep(), 7);
+        d.UpdateSynchronizeStep(8);
+        main.miIndtastpoint->setEnabled(true); // as the exchange menu enables it at step 8
+        openAndClose([&] { main.miIndtastpoint->trigger(); });
+        QCOMPARE(opened, 3);
+        QCOMPARE(d.GetSynchronizeStep(), 9);
+        QVERIFY(main.btnPoint->isEnabled());
+        QVERIFY(main.closeDataModule());
+    }
+
+    // A lookup shows what another computer stored since the show was read: its card, its change to the animal.
+    void aLookupSeesAnotherComputersWork()
+    {
+        Fb::Statement::exec(dm().store.taMain,
+                            QStringLiteral("insert into \"Point\" (\"Katalognr\", \"Vaegt\", \"Racepraeg\", "
+                                           "\"Samlet\") values (2, 4.5, 14, 18.5)"));
+        Fb::Statement::exec(dm().store.taMain,
+                            QStringLiteral("update \"Dyr\" set \"Hojreoere\" = 'H77' where \"Katalognr\" = 2"));
+        dm().CommitTransactions();
+        QVERIFY(!dm().cdsPoint.findKey({2}));
+        TPointForm form;
+        showForm(form);
+        typeText(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        QCOMPARE(form.values().mid(0, 3), (QStringList{"4,5", "14", ""}));
+        QCOMPARE(form.Edit2->text(), QStringLiteral("H77"));
+        QCOMPARE(form.lblNavn->text(), QStringLiteral("Hansen, Per"));
+        QCOMPARE(dm().cdsPoint.state(), DatasetState::Edit); // the stored card, not a second one
+        form.close();
     }
 
     // The fixed layouts: class Q with its placing, D and K without a scheme of their own.
