@@ -407,6 +407,34 @@ TEST_F(NumberingRun, MoreAnimalsThanSixteenBitNumbersAreRefusedBeforeAnything)
     EXPECT_EQ(rows.count(), 9 + kMaxCatalogueNumber);
 }
 
+TEST_F(NumberingRun, AFailedPostEndsTheRunAfterTheClosingSteps)
+{
+    makeShow();
+    dm().UpdateSynchronizeStep(4);
+    // A rule of the data layer refuses the third number.
+    dm().cdsDyrList.beforePost = [](Dataset& ds) {
+        if (ds.field(QStringLiteral("Katalognr")).asInteger() == 3)
+            throw Error(QStringLiteral("Afvist"));
+    };
+    RecordingProgress progress;
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    EXPECT_THROW(assignCatalogueNumbers(dm(), &progress), Error);
+    dm().cdsDyrList.beforePost = nullptr;
+    // Everything is back on, the step stays; the numbers given before the refusal are stored, the rest as they
+    // were.
+    EXPECT_EQ(progress.ended, 1);
+    EXPECT_TRUE(dm().GeneralAfterPostActive);
+    EXPECT_TRUE(dm().GeneralAfterScrollActive);
+    EXPECT_FALSE(dm().cdsDyrList.controlsDisabled());
+    EXPECT_EQ(dm().cdsDyrList.orderFields(), QStringList({"Katalognr", "UdstillerUQ", "Sortering"}));
+    EXPECT_EQ(dm().GetSynchronizeStep(), 4);
+    show.open();
+    const QMap<QString, int> numbered = numbers();
+    EXPECT_EQ(numbered.value(QStringLiteral("G")), 1);
+    EXPECT_EQ(numbered.value(QStringLiteral("A9s")), 2);
+    EXPECT_EQ(numbered.value(QStringLiteral("A10")), -1);
+}
+
 TEST(UnreachableMessage, ListsTheKeptNumbers)
 {
     EXPECT_TRUE(unreachableMessage({}, 0).isEmpty());
