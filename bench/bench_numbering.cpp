@@ -156,6 +156,9 @@ void BM_NumberWriteBack(benchmark::State& state)
 {
     auto dm = openShow(int(state.range(0)));
     dm->GeneralAfterPostActive = false;
+    // The lists in number order would move every changed row through all the others; only the write is measured.
+    dm->cdsDyrList.close();
+    dm->cdsDyrListSrch2.close();
     RecordStore& rows = *dm->cdsDyr.store();
     const int number = rows.fieldIndex(QStringLiteral("Katalognr"));
     double applyMs = 0, loopMs = 0;
@@ -174,7 +177,7 @@ void BM_NumberWriteBack(benchmark::State& state)
             loopMs += updateLoopMs(*dm, sign);
         QElapsedTimer timer;
         timer.start();
-        dm->ApplyUpdates(dm->cdsDyrList);
+        dm->ApplyUpdates(dm->cdsDyr);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         applyMs += ms;
