@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -27,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 using namespace Gobelinox;
@@ -296,13 +298,13 @@ BENCHMARK(BM_BulkApply)->Arg(5000)->Arg(30000)->UseManualTime()->Unit(benchmark:
 // A whole show day on the large show, in one process on one database: ten rounds of one bulk change of every
 // animal (the plain loop measured beside it), 2,000 single posts written through and a re-read of every dataset.
 // A write that left the database slower for the next would show as rounds that grow; a transaction left
-// running, as a gap at the end. Each round's figures go to the error stream as the run goes.
-void BM_ShowDay(benchmark::State& state)
+// running, as a gap at the end. Each round's figures go to the error stream as the run goes. With a reader, a
+// second computer's data module on the same show re-reads every dataset after the bulk write and after the
+// posts; its time is not the round's.
+void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* reader)
 {
-    const int animals = int(state.range(0));
     constexpr int kRounds = 10;
     constexpr int kPosts = 2000;
-    auto dm = openShow(animals);
     RecordStore& rows = *dm->cdsDyr.store();
     const int remark = rows.fieldIndex(QStringLiteral("Bem"));
     // Every write stores a remark of the same length that differs from the one before in the last digits, so
@@ -311,10 +313,17 @@ void BM_ShowDay(benchmark::State& state)
     const auto nextRemark = [&written] {
         return QStringLiteral("Ændring nr. %1").arg(++written, 6, 10, QLatin1Char('0'));
     };
-    Dataset* const everyTable[] = {&dm->cdsSkue,    &dm->cdsForening, &dm->cdsDommere,   &dm->cdsUdstiller,
-                                   &dm->cdsDyr,     &dm->cdsPoint,    &dm->cdsPraemie,   &dm->cdsPokal,
-                                   &dm->cdsGruppe,  &dm->cdsRacer,    &dm->cdsRacePoint, &dm->cdsVariant,
-                                   &dm->cdsVarlist, &dm->cdsMedlem};
+    const auto everyTable = [](TdmMain& m) {
+        return std::vector<Dataset*>{&m.cdsSkue,      &m.cdsForening, &m.cdsDommere, &m.cdsUdstiller, &m.cdsDyr,
+                                     &m.cdsPoint,     &m.cdsPraemie,  &m.cdsPokal,   &m.cdsGruppe,    &m.cdsRacer,
+                                     &m.cdsRacePoint, &m.cdsVariant,  &m.cdsVarlist, &m.cdsMedlem};
+    };
+    const auto readerRereads = [&] {
+        if (reader) {
+            for (Dataset* ds : everyTable(*reader))
+                reader->refresh(*ds);
+        }
+    };
     const auto since = [](const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; };
     std::vector<double> roundMs;
     double worstBulkRatio = 0;
@@ -340,6 +349,7 @@ void BM_ShowDay(benchmark::State& state)
                 floor = updateLoopMs(*dm, nextRemark());
             if (rows.hasChanges())
                 state.SkipWithError("the change log was not written");
+            readerRereads();
 
             // Single posts written through, spread over the animal list as the office enters them. They are
             // made in the list, not under a chosen exhibitor: choosing one filters all the animals again, which
@@ -358,10 +368,11 @@ void BM_ShowDay(benchmark::State& state)
             const double postsMs = since(timer);
             if (posts < kPosts || list.store()->hasChanges())
                 state.SkipWithError("the posts were not written through");
+            readerRereads();
 
             // Every dataset read again, as after a synchronisation.
             timer.restart();
-            for (Dataset* ds : everyTable)
+            for (Dataset* ds : everyTable(*dm))
                 dm->refresh(*ds);
             const double reread = since(timer);
 
@@ -387,7 +398,73 @@ void BM_ShowDay(benchmark::State& state)
     }
     state.counters["worst_bulk_ratio"] = worstBulkRatio;
 }
+
+void BM_ShowDay(benchmark::State& state) { showDay(state, openShow(int(state.range(0))), nullptr); }
 BENCHMARK(BM_ShowDay)->Arg(30000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The private server named by SKUE_BENCH_FBSERVER_ENV (the fbserver.env that scripts/fbserver-up.sh writes).
+struct BenchServer
+{
+    QString host, password;
+    int port = 0;
+};
+std::optional<BenchServer> benchServer()
+{
+    QFile file(qEnvironmentVariable("SKUE_BENCH_FBSERVER_ENV"));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    BenchServer server;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("FBSERVER_HOST"))
+            server.host = value;
+        else if (key == QLatin1String("FBSERVER_PORT"))
+            server.port = value.toInt();
+        else if (key == QLatin1String("FBSERVER_PASSWORD"))
+            server.password = value;
+    }
+    if (server.host.isEmpty() || server.port == 0)
+        return std::nullopt;
+    return server;
+}
+
+// The same day through the server, with a second computer that only reads. Its reads must never make the
+// writer's rounds grow. The server holds the files, so it gets its own copy of the show.
+void BM_ShowDayServer(benchmark::State& state)
+{
+    const std::optional<BenchServer> server = benchServer();
+    if (!server) {
+        state.SkipWithError("no server: set SKUE_BENCH_FBSERVER_ENV to the fbserver.env of scripts/fbserver-up.sh");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const Tools::ShowFiles& local = showWith(int(state.range(0)));
+    const QString folder = g_cache->filePath(QStringLiteral("server%1").arg(state.range(0)));
+    QDir().mkpath(folder);
+    Tools::ShowFiles files;
+    for (const auto& [from, to] : {std::pair{local.show, &files.show}, std::pair{local.standard, &files.standard},
+                                   std::pair{local.member, &files.member}}) {
+        *to = QDir(folder).filePath(QFileInfo(from).fileName());
+        QFile::remove(*to);
+        QFile::copy(from, *to);
+    }
+    const auto attach = [&] {
+        const auto remote = [&](const QString& path) {
+            return QStringLiteral("%1/%2:%3").arg(server->host).arg(server->port).arg(path);
+        };
+        auto dm = std::make_unique<TdmMain>();
+        dm->store.configure(remote(files.standard), remote(files.member), remote(files.show),
+                            DataStore::connectionParams(server->password));
+        dm->OpenDatabase();
+        return dm;
+    };
+    auto reader = attach();
+    showDay(state, attach(), reader.get());
+}
+BENCHMARK(BM_ShowDayServer)->Arg(30000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Changing every animal in memory with write-through off (what a bulk job does before it writes).
 void BM_BulkChange(benchmark::State& state)
