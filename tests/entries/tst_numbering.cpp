@@ -3,15 +3,21 @@
 
 #include "EntryTestSupport.h"
 
+#include "app/frmMain.h"
+#include "common/uGlobal.h"
+#include "data/frmDb.h"
 #include "entries/frmDeltagere.h"
 #include "widgets/DatasetTableModel.h"
 #include "widgets/DatasetTableView.h"
 #include "widgets/frmWait.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Gobelinox;
@@ -143,6 +149,56 @@ private slots:
         form.btnTildel->click();
         QCOMPARE(DialogSeam::takeTexts().size(), 1);
         QCOMPARE(catalogueRows(form), before);
+    }
+
+    // Exchange entry 05 opens the participants window, which numbers the show at once; the exchange then moves
+    // from step 4 to 5.
+    void exchangeEntryNumbersTheShow()
+    {
+        m_show.reset();
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("prog/Data")));
+        uGlobal::InitPaths(dir.filePath(QStringLiteral("prog/skue")));
+        uGlobal::ResetToDefaults();
+        for (const char* f : {"SKUE - TOM.GDB", "STANDARD.GDB", "MEDLEM.FDB"}) {
+            const QString name = QString::fromLatin1(f);
+            QVERIFY(QFile::copy(ShowFixture::shippedFile(name), uGlobal::Folders().DataFolder + name));
+            QFile::setPermissions(uGlobal::Folders().DataFolder + name, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        TMainForm main;
+        main.FirstStart = false;
+        whenModal<TDatabaseForm>([](TDatabaseForm* db) {
+            db->edDb->setText(QStringLiteral("Demo"));
+            db->btnOkClick();
+        });
+        main.btnDatabaseClick();
+        QVERIFY(dmMain);
+        dm = dmMain;
+        openAllClasses(*dm);
+        makeShow();
+        dm->UpdateSynchronizeStep(4);
+
+        // The window is closed once the run has put the list back in number order.
+        QStringList rows;
+        std::function<void(TDeltagerForm*)> closeWhenNumbered = [&](TDeltagerForm* form) {
+            if (form->grdKatalog->datasetModel() && !dmMain->cdsDyrList.controlsDisabled() &&
+                dmMain->cdsDyrList.orderFields().value(0) == QLatin1String("Katalognr") &&
+                form->pcMain->currentWidget() == form->tsKatalog && catalogueRows(*form).value(0).startsWith('1')) {
+                rows = catalogueRows(*form);
+                form->reject();
+                return;
+            }
+            whenModal<TDeltagerForm>(closeWhenNumbered);
+        };
+        whenModal<TDeltagerForm>(closeWhenNumbered);
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        main.miTildelKatalognumre->setEnabled(true); // as the exchange menu enables it at step 4
+        main.miTildelKatalognumre->trigger();
+        QCOMPARE(DialogSeam::takeTexts(), QStringList{QStringLiteral("Ønsker du at tildele dyr katalog-nummer ?")});
+        QCOMPARE(rows, numbered());
+        QCOMPARE(dmMain->GetSynchronizeStep(), 5);
+        main.closeDataModule();
+        dm = nullptr;
     }
 };
 
