@@ -1,5 +1,6 @@
 #include "judging/LookupReread.h"
 
+#include "data/FieldNames.h"
 #include "data/dataset/Provider.h"
 #include "data/dmMainDb.h"
 #include "data/fb/FbStatement.h"
@@ -134,6 +135,33 @@ void rereadRowsWhere(TdmMain& dm, Dataset& dataset, const QString& field, const 
         dm.CommitTransactions();
         throw;
     }
+}
+
+void rereadAnimalsNumbered(TdmMain& dm, int katalognr)
+{
+    Dataset& animals = dm.cdsDyrList;
+    const int number = animals.fieldIndex(QStringLiteral("Katalognr"));
+    const int key = animals.fieldIndex(Col::Uniquekey);
+    const auto keysHeld = [&] {
+        QStringList keys;
+        const RecordPtr current = animals.currentRecord();
+        if (animals.findKey({katalognr})) {
+            for (int row = animals.recNo(); row < animals.recordCount(); ++row) {
+                const RecordPtr r = animals.recordAt(row);
+                if (r->values.value(number).toInt() != katalognr || !r->values.value(number).isValid())
+                    break;
+                keys << r->values.value(key).toString();
+            }
+        }
+        if (current && animals.rowOf(current) >= 0)
+            animals.moveTo(animals.rowOf(current));
+        return keys;
+    };
+    const QStringList held = keysHeld();
+    for (const QString& k : held)
+        rereadRowsWhere(dm, dm.cdsDyr, Col::Uniquekey, k);
+    if (held.isEmpty() || keysHeld().isEmpty())
+        rereadRowsWhere(dm, animals, QStringLiteral("Katalognr"), katalognr);
 }
 
 } // namespace Gobelinox::Judging

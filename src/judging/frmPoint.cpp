@@ -489,7 +489,7 @@ bool TPointForm::lookUp(int katalognr)
     // A catalogue number is 16 bits wide: anything else is no animal's.
     const bool possible = katalognr >= -32768 && katalognr <= 32767;
     if (possible) {
-        rereadRowsWhere(dm, animals, QStringLiteral("Katalognr"), katalognr);
+        rereadAnimalsNumbered(dm, katalognr);
         rereadRowsWhere(dm, points, QStringLiteral("Katalognr"), katalognr);
     }
     if (!possible || !animals.findKey({katalognr})) {
