@@ -123,6 +123,12 @@ TPointForm::TPointForm(QWidget* parent) : WorkWindow(parent)
     buildControls();
     ClearEntry();
     Edit1->setFocus();
+    // The look-ups by key build their in-memory indexes on first use: built here, the first card typed is as
+    // quick as the others.
+    TdmMain& dm = *dmMain;
+    for (Dataset* ds : {&dm.cdsDyr, &dm.cdsUdstiller, &dm.cdsRacer, &dm.cdsVarlist})
+        ds->lookup(Col::Uniquekey, QVariant());
+    dm.cdsPoint.lookup(QStringLiteral("Katalognr"), QVariant());
 }
 
 TPointForm::~TPointForm() = default;
