@@ -60,6 +60,20 @@ bool isPreviousKey(const QKeyEvent* key)
     return key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier);
 }
 
+// Ends the edit of the looked-up animal: what a refused save copied into it is kept; a record nothing was
+// copied into is only let go, so that a rule refusing an older animal as it stands never holds the window.
+void leaveAnimal(Dataset& animal)
+{
+    if (!animal.editing())
+        return;
+    const RecordPtr record = animal.currentRecord();
+    const int stored = int(animal.store()->fields().size());
+    if (record && animal.state() == DatasetState::Edit && animal.buffer().mid(0, stored) == record->values)
+        animal.cancel();
+    else
+        animal.post();
+}
+
 } // namespace
 
 // The value cells' editor: each keystroke reaches the window's hook, and the keys that move on go to the next
@@ -298,10 +312,7 @@ void TPointForm::done(int result)
 {
     // The animal's fields are kept; a card that was not saved is given up, so that only a card that passed
     // the checks is ever stored.
-    if (dmMain && !Gui::runGuarded([] {
-            if (dmMain->cdsDyrList.editing())
-                dmMain->cdsDyrList.post();
-        }))
+    if (dmMain && !Gui::runGuarded([] { leaveAnimal(dmMain->cdsDyrList); }))
         return;
     if (dmMain && dmMain->cdsPoint.editing())
         dmMain->cdsPoint.cancel();
@@ -461,8 +472,7 @@ void TPointForm::leaveLookup()
     TdmMain& dm = *dmMain;
     if (dm.cdsPoint.editing())
         dm.cdsPoint.cancel();
-    if (dm.cdsDyrList.editing())
-        dm.cdsDyrList.post();
+    leaveAnimal(dm.cdsDyrList);
 }
 
 void TPointForm::refuseNumber(const QString& message)

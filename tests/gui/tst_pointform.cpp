@@ -339,6 +339,15 @@ private slots:
         QVERIFY(!dm().cdsPoint.editing());
         QVERIFY(!dm().cdsPoint.findKey({1}));
         QVERIFY(!stored(1, QStringLiteral("Katalognr")).isValid());
+        // … but the animal's fields the save had copied stay: it came, as its typed values say.
+        Fb::Statement q(dm().store.taMain,
+                        QStringLiteral("select \"Ankommet\", \"IkkeMoedt\" from \"Dyr\" where \"Katalognr\" = 1"));
+        q.execute();
+        QVERIFY(q.fetch());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("T"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("F"));
+        q.close();
+        dm().CommitTransactions();
     }
 
     // A new lookup gives up the previous lookup's unsaved card, new or changed, instead of storing it.
