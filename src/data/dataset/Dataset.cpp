@@ -576,7 +576,10 @@ void Dataset::post()
     } else {
         m_store->update(record, values);
     }
-    const int row = rowOf(record);
+    // The view has put the row in its place by now; look it up by its order values rather than walking a
+    // long view after every post of a bulk run.
+    const bool stayed = m_recNo >= 0 && m_recNo < int(m_view.size()) && m_view[size_t(m_recNo)] == record;
+    const int row = stayed ? m_recNo : changedRowOf(record);
     if (row >= 0)
         setCurrent(row);
     emit stateChanged();
