@@ -223,6 +223,44 @@ TEST_F(DataModuleTest, LeftEarMarksRunInCatalogueOrder)
     dm->cdsDyr.cancel();
 }
 
+// The mark check walks the unbroken run of equal marks in catalogue order from the first of them: a clash
+// further down the run is found, one behind an animal with another mark is not reached.
+TEST_F(DataModuleTest, LeftEarMarksOnlyTheUnbrokenRunIsChecked)
+{
+    struct Case
+    {
+        const char* why;
+        const char* mark;
+        bool sameMarkBetween; // the animal numbered between the other exhibitor's and ours
+        int firstNumber;
+        bool refused;
+    };
+    open();
+    for (const Case c : {Case{"our animal later in the same run", "AB12", true, 5, true},
+                         Case{"our animal after one with another mark", "CD34", false, 15, false}}) {
+        SCOPED_TRACE(c.why);
+        const QString mark = QString::fromLatin1(c.mark);
+        addExhibitor(QStringLiteral("Hansen"));
+        addAnimal({{"Venstreoere", mark.toLower()}, {"Katalognr", c.firstNumber}});
+        // Another class may share the mark, so this one is taken whatever it holds.
+        addAnimal({{"Venstreoere", c.sameMarkBetween ? mark : QStringLiteral("XY99")},
+                   {"Klasse", "B"},
+                   {"Katalognr", c.firstNumber + 1}});
+        const QString jensen = addExhibitor(QStringLiteral("Jensen"));
+        addAnimal({{"Venstreoere", mark}, {"Katalognr", c.firstNumber + 2}});
+        ASSERT_TRUE(dm->cdsUdstiller.locate({QStringLiteral("Uniquekey")}, {jensen}));
+        DialogSeam::takeShown();
+        if (c.refused) {
+            EXPECT_THROW(addAnimal({{"Venstreoere", mark}}), SilentAbort);
+            EXPECT_EQ(DialogSeam::takeTexts(),
+                      QStringList{QStringLiteral("Et dyr mærket med \"%1\" i venstre øre findes allerede!").arg(mark)});
+            dm->cdsDyr.cancel();
+        } else {
+            EXPECT_NO_THROW(addAnimal({{"Venstreoere", mark}}));
+        }
+    }
+}
+
 TEST_F(DataModuleTest, RemarkMarkersAreAddedOnce)
 {
     open();
