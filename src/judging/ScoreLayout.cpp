@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/Float.h"
 #include "data/dataset/Dataset.h"
+#include "data/dmMainSchema.h"
 
 #include <QRegularExpression>
 
@@ -160,35 +161,8 @@ QString CategoryOfLabel(const QString& label)
 
 const QStringList& OrdinaryCategoryOrder()
 {
-    static const QStringList order = {"Vaegt",
-                                      "Racepraeg",
-                                      "Kropsform",
-                                      "Pelstaet",
-                                      "Pelskval",
-                                      "Uldlngd",
-                                      "Filttendens",
-                                      "Farve",
-                                      "Grundfarve",
-                                      "Farvetegning",
-                                      "Farvesloer",
-                                      "Schattegning",
-                                      "Schatdaek",
-                                      "Mellembund",
-                                      "Tegnfarve",
-                                      "Hovedtegnfarve",
-                                      "Hovedbrysttf",
-                                      "Kroptegnfarve",
-                                      "Tegning",
-                                      "Oerelngd",
-                                      "Oerebredde",
-                                      "Manke",
-                                      "Kondition",
-                                      "A",
-                                      "B",
-                                      "C",
-                                      "D",
-                                      "E"};
-    return order;
+    // A card lists the categories in the scheme's own column order.
+    return Data::Schema::kSchemeCategories;
 }
 
 const QStringList& ClearedPointFields()
