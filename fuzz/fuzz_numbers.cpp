@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 using namespace Gobelinox;
@@ -73,7 +74,7 @@ bool fits(const FieldDef& def, const QVariant& v)
     case FieldType::String: return v.toString().size() <= def.size;
     case FieldType::SmallInt: return v.toInt() >= -32768 && v.toInt() <= 32767;
     case FieldType::Currency: return v.toLongLong() >= -kMaxCents && v.toLongLong() <= kMaxCents;
-    case FieldType::Float: return std::isfinite(v.toDouble());
+    case FieldType::Float: return std::fabs(v.toDouble()) <= double(std::numeric_limits<float>::max()); // FLOAT
     case FieldType::Date: return v.toDate().isValid();
     case FieldType::Time: return v.toTime().isValid();
     case FieldType::DateTime: return v.toDateTime().isValid();
@@ -95,24 +96,18 @@ void checkField(Field field, const QString& text)
     // A text field takes the text as typed, never a cut one.
     if (def.type == FieldType::String || def.type == FieldType::Memo)
         FUZZ_CHECK(value.toString() == text, field.name());
-    // The text an editor starts from is accepted again as the same value. Left out: a float the editor shows in
-    // exponent form ("1e+20"), which the field does not read back yet, and money shown through a double, exact only
-    // below 2^53 hundredths (some 90,000,000,000,000 kr.).
-    if (def.type == FieldType::Currency && std::llabs(value.toLongLong()) >= (1LL << 53))
-        return;
+    // The text an editor starts from is accepted again as the same value.
     const QString shown = field.editText();
-    if (def.type == FieldType::Float && shown.contains(QLatin1Char('e')))
-        return;
     try {
         field.setText(shown);
     } catch (const Error& e) {
         FUZZ_CHECK(false, field.name() + QStringLiteral(": its own text \"") + shown +
                               QStringLiteral("\" is refused: ") + e.message());
     }
-    // A float is shown with 15 significant digits, so it comes back to that precision.
+    // A float field is a 32-bit FLOAT column and shows what that holds, so it comes back at that precision.
     bool same = field.value() == value;
     if (def.type == FieldType::Float)
-        same = std::fabs(field.value().toDouble() - value.toDouble()) <= 1e-14 * std::fabs(value.toDouble());
+        same = float(field.value().toDouble()) == float(value.toDouble());
     FUZZ_CHECK(same, field.name() + QStringLiteral(": \"") + shown + QStringLiteral("\" reads as ") +
                          field.value().toString() + QStringLiteral(", not ") + value.toString());
 }

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -101,16 +103,10 @@ QString IniFile::decodeText(const QByteArray& bytes, QString* problem)
 
 std::vector<IniFile::Section> IniFile::parseSections(const QString& text)
 {
+    // Sections and keys are found by their case-folded names, so that a long (or damaged) file reads in one pass.
     std::vector<Section> sections;
-    const auto sectionNamed = [&](const QString& name) -> Section& {
-        for (Section& s : sections) {
-            if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-                return s;
-        }
-        sections.push_back({name, {}});
-        return sections.back();
-    };
-    // An index, not a pointer: the vector may grow.
+    QHash<QString, size_t> sectionIndex;
+    std::vector<QSet<QString>> keysSeen;
     qsizetype current = -1;
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
@@ -121,19 +117,27 @@ std::vector<IniFile::Section> IniFile::parseSections(const QString& text)
         if (trimmed.startsWith(QLatin1Char('['))) {
             const qsizetype end = trimmed.indexOf(QLatin1Char(']'));
             const QString name = trimmed.mid(1, end < 0 ? -1 : end - 1).trimmed();
-            current = &sectionNamed(name) - sections.data();
+            const auto found = sectionIndex.constFind(name.toCaseFolded());
+            if (found != sectionIndex.constEnd()) {
+                current = qsizetype(*found);
+            } else {
+                current = qsizetype(sections.size());
+                sectionIndex.insert(name.toCaseFolded(), sections.size());
+                sections.push_back({name, {}});
+                keysSeen.emplace_back();
+            }
             continue;
         }
         const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
         if (eq <= 0 || current < 0)
             continue;
         const QString key = trimmed.left(eq).trimmed();
-        QString value = trimmed.mid(eq + 1).trimmed();
-        std::vector<Entry>& entries = sections[size_t(current)].entries;
-        auto it = std::find_if(entries.begin(), entries.end(),
-                               [&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
-        if (it == entries.end()) // the first of two equal keys wins, as the platform reads them
-            entries.push_back({key, value});
+        // The first of two equal keys wins, as the platform reads them.
+        const QString folded = key.toCaseFolded();
+        if (keysSeen[size_t(current)].contains(folded))
+            continue;
+        keysSeen[size_t(current)].insert(folded);
+        sections[size_t(current)].entries.push_back({key, trimmed.mid(eq + 1).trimmed()});
     }
     return sections;
 }
