@@ -123,6 +123,7 @@ CREATE TABLE "Dyr" (
   CONSTRAINT "UQ_Dyr" UNIQUE ("Uniquekey")
 );
 CREATE INDEX "IX_Dyr_Udstiller" ON "Dyr" ("UdstillerUQ", "Sortering");
+CREATE INDEX "IX_Dyr_Katalognr" ON "Dyr" ("Katalognr");
 
 CREATE TABLE "Point" (
   "Katalognr" SMALLINT NOT NULL,

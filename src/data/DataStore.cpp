@@ -17,6 +17,9 @@ namespace {
 const QString LineBreak = QStringLiteral("\r\n");
 const QString VersionName = QStringLiteral("VersionDatabase");
 const QString SynchronizeName = QStringLiteral("Synchronize");
+// Finding an animal by its catalogue number (a points card, the prize run) reads the whole animal table
+// without it. Shows made from the template have it; older ones get it at their next opening.
+const QString CatalogueNumberIndex = QStringLiteral("IX_Dyr_Katalognr");
 
 // Step 1 is the same for both versioned databases and lives here, not in a resource: it makes the table the
 // version is kept in. The key is added after a commit because the table must exist before its constraint.
@@ -116,6 +119,29 @@ void DataStore::UpgradeShowDatabase()
         }
     }
     RunUpgradeScript(CorrectionsScript, 0, true);
+    ensureCatalogueNumberIndex();
+}
+
+void DataStore::ensureCatalogueNumberIndex()
+{
+    taMain.commit();
+    try {
+        taMain.start();
+        Fb::Statement query(taMain, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
+        query.execute({CatalogueNumberIndex});
+        const bool found = query.fetch() && query.value(0).toInt64() > 0;
+        query.close();
+        if (!found) {
+            Fb::Statement::exec(
+                taMain, QStringLiteral("CREATE INDEX \"%1\" ON \"Dyr\" (\"Katalognr\")").arg(CatalogueNumberIndex));
+        }
+        taMain.commit();
+    } catch (const std::exception& e) {
+        // Only speed depends on the index: another computer that holds the table open can keep it from being
+        // made, and the show must still open. The next opening tries again.
+        taMain.rollbackQuietly();
+        qWarning("The catalogue-number index could not be made: %s", qPrintable(Gobelinox::exceptionText(e)));
+    }
 }
 
 void DataStore::UpgradeStandardDatabase()

@@ -71,6 +71,7 @@ public:
 private:
     bool hasGobelinoxTable(Fb::Transaction& transaction);
     bool hasVersionRow(Fb::Transaction& transaction);
+    void ensureCatalogueNumberIndex();
     void reconnect(Fb::Database& database);
     int readIntegerSetting(Fb::Transaction& transaction, const QString& name, bool* found);
 

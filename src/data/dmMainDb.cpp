@@ -382,6 +382,31 @@ void TdmMain::insertDefaultRecords()
 
 void TdmMain::CloseDatabase()
 {
+    writeEverything();
+    // A transaction still open from a read is ended here, where a failing commit is reported, not by the
+    // disconnect, which would only roll it back.
+    CommitTransactions();
+    closeAll();
+}
+
+void TdmMain::WriteAndReread()
+{
+    writeEverything();
+    CommitTransactions();
+    for (const auto member : kAllDatasets) {
+        Dataset& ds = this->*member;
+        if (ds.active() && !ds.isClone())
+            refresh(ds);
+    }
+    for (const auto member : kAllDatasets) {
+        Dataset& ds = this->*member;
+        if (ds.active())
+            ds.first();
+    }
+}
+
+void TdmMain::writeEverything()
+{
     // Everything is written before anything is closed. A dataset that cannot be written keeps its edit and
     // its change log, and then nothing is closed at all: every window still finds its datasets open and
     // connected, so the user can put the edit right or give it up. Reading the show again instead would
@@ -439,10 +464,6 @@ void TdmMain::CloseDatabase()
     if (!unwritten.isEmpty())
         throw Error(QStringLiteral("Ikke alle ændringer kunne gemmes, så skuet er stadig åbent:") + kLineBreak +
                     unwritten.join(kLineBreak));
-    // A transaction still open from a read is ended here, where a failing commit is reported, not by the
-    // disconnect, which would only roll it back.
-    CommitTransactions();
-    closeAll();
 }
 
 void TdmMain::discardAndClose()

@@ -118,6 +118,10 @@ public:
     // dataset is tried even after one has failed. When anything could not be written, nothing is closed: the
     // show stays open as it was, with the refused edits and the unwritten logs, and one error names them.
     void CloseDatabase();
+    // What closing and opening the show gives a run that rewrites much of it, without reconnecting: every
+    // pending edit and change log written (or, as with closing, one error naming what could not be and nothing
+    // read), every dataset read again, every cursor on its first row.
+    void WriteAndReread();
     // Gives up whatever is still unwritten (edits are cancelled, change logs undone) and closes everything.
     void discardAndClose();
     bool isOpen() const { return m_open; }
@@ -148,6 +152,9 @@ public:
     QVariant raceVariantText(const QVector<QVariant>& animal, const Dataset& breeds, const Dataset& varieties) const;
 
 private:
+    // The writing half of closing: every dataset is tried even after one has failed; one error names those
+    // that could not be written.
+    void writeEverything();
     struct WriteOutcome
     {
         int failed = 0;  // rows still failing when the retries ended

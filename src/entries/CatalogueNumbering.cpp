@@ -282,13 +282,6 @@ QString tooManyMessage(size_t count)
            QStringLiteral(".") + kLineBreak + QStringLiteral("Der er ikke tildelt nogen numre.");
 }
 
-// Writes every pending change and reads everything again, as closing and opening the show does.
-void closeAndReopen(TdmMain& dm)
-{
-    dm.CloseDatabase();
-    dm.OpenDatabase();
-}
-
 // What the run switches off while it numbers, and puts back on every way out.
 class RunState
 {
@@ -311,23 +304,27 @@ public:
 
     void start()
     {
-        // The list stays quiet until it is read again at the end: reopening builds its derived fields anew, and a
-        // grid shown over it must not ask for them in between.
+        // The list stays quiet until it is read again at the end: reading the show again builds its derived
+        // fields anew, and a grid shown over it must not ask for them in between.
         Dataset& list = m_dm.cdsDyrList;
         list.disableControls();
         m_disabled = true;
-        closeAndReopen(m_dm);
+        // The list in number order would move each renumbered row through 30,000 others, and every reading of
+        // the show would sort it again. In reading order nothing moves and nothing is sorted; the number order
+        // is put back once at the end. The second number-ordered clone waits closed for the same reason.
+        list.setOrder({});
+        m_reordered = true;
+        m_dm.cdsDyrListSrch2.close();
+        m_closedSearch = true;
+        // Every pending change written and everything read again, as closing and opening the show would;
+        // reconnecting is left out, since it only costs time.
+        m_dm.WriteAndReread();
         m_flagsOff = true;
         m_afterScroll = m_dm.GeneralAfterScrollActive;
         m_afterPost = m_dm.GeneralAfterPostActive;
         m_dm.GeneralAfterScrollActive = false;
         m_dm.GeneralAfterPostActive = false;
         list.clearFilter();
-        list.setOrder({QStringLiteral("RaceUQ"), QStringLiteral("Variant"), QStringLiteral("UdstillerUQ"),
-                       QStringLiteral("Sortering")});
-        // The list in number order would move each renumbered row through 30,000 others; it is read afresh below.
-        m_dm.cdsDyrListSrch2.close();
-        m_closedSearch = true;
     }
 
     void step(const NumberingPlan::Slot& slot, int percent)
@@ -342,9 +339,6 @@ public:
         if (m_finished)
             return;
         m_finished = true;
-        Dataset& list = m_dm.cdsDyrList;
-        if (m_closedSearch)
-            m_dm.cdsDyrListSrch2.open();
         if (m_progress)
             m_progress->end();
         // Put back on every way out, after the show is read again (or could not be).
@@ -357,29 +351,38 @@ public:
                     s.m_dm.GeneralAfterScrollActive = s.m_afterScroll;
                     s.m_dm.GeneralAfterPostActive = s.m_afterPost;
                 }
+                try {
+                    if (s.m_reordered) {
+                        s.m_dm.cdsDyrList.setOrder(
+                            {QStringLiteral("Katalognr"), QStringLiteral("UdstillerUQ"), QStringLiteral("Sortering")});
+                        s.m_dm.cdsDyrList.first();
+                    }
+                    if (s.m_closedSearch)
+                        s.m_dm.cdsDyrListSrch2.open();
+                } catch (...) {
+                    // Only the order of a list is at stake; the run's own error, if any, is the one to show.
+                }
                 if (s.m_disabled)
                     s.m_dm.cdsDyrList.enableControls();
             }
         } restore{*this};
         if (!m_flagsOff)
             return;
-        closeAndReopen(m_dm);
-        list.clearFilter();
-        list.setOrder({QStringLiteral("Katalognr"), QStringLiteral("UdstillerUQ"), QStringLiteral("Sortering")});
-        list.first();
+        m_dm.WriteAndReread();
+        m_dm.cdsDyrList.clearFilter();
     }
 
 private:
     TdmMain& m_dm;
     ImportProgress* m_progress;
-    bool m_flagsOff = false, m_disabled = false, m_closedSearch = false, m_finished = false;
+    bool m_flagsOff = false, m_disabled = false, m_reordered = false, m_closedSearch = false, m_finished = false;
     bool m_afterScroll = true, m_afterPost = true;
 };
 
 void giveNumbers(TdmMain& dm, const NumberingPlan& plan, RunState& state)
 {
     Dataset& list = dm.cdsDyrList;
-    // Where each animal stands in the list: the order leaves the numbers out, so no row moves while they change.
+    // Where each animal stands in the list: it is in reading order, so no row moves while the numbers change.
     QHash<const Record*, int> rowOf;
     rowOf.reserve(list.recordCount());
     for (int row = 0; row < list.recordCount(); ++row)

@@ -157,11 +157,10 @@ void rereadAnimalsNumbered(TdmMain& dm, int katalognr)
             animals.moveTo(animals.rowOf(current));
         return keys;
     };
-    const QStringList held = keysHeld();
-    for (const QString& k : held)
+    // The held rows first: one another computer gave another number leaves this number by its key.
+    for (const QString& k : keysHeld())
         rereadRowsWhere(dm, dm.cdsDyr, Col::Uniquekey, k);
-    if (held.isEmpty() || keysHeld().isEmpty())
-        rereadRowsWhere(dm, animals, QStringLiteral("Katalognr"), katalognr);
+    rereadRowsWhere(dm, animals, QStringLiteral("Katalognr"), katalognr);
 }
 
 } // namespace Gobelinox::Judging

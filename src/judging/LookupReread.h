@@ -17,10 +17,8 @@ namespace Gobelinox::Judging {
 // left alone. Only those rows travel, so a lookup costs the same on a show of any size.
 void rereadRowsWhere(TdmMain& dm, Data::Dataset& dataset, const QString& field, const QVariant& value);
 
-// Re-reads the animals with a catalogue number (cdsDyr's rows, seen through cdsDyrList). The show database has
-// no index on "Dyr"."Katalognr", so the animals held here under the number are re-read by their keys, which
-// are indexed; only when none is held (or all have moved to other numbers) does the number itself go to the
-// database, which then reads the whole table.
+// Re-reads the animals with a catalogue number (cdsDyr's rows, seen through cdsDyrList): those held here under
+// the number by their keys, then the number itself. Both are indexed, so a lookup reads only those rows.
 void rereadAnimalsNumbered(TdmMain& dm, int katalognr);
 
 } // namespace Gobelinox::Judging

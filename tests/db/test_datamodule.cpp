@@ -513,6 +513,54 @@ TEST_F(DataModuleTest, ClosingWritesEveryDatasetItCanAndKeepsTheShowOpenWithTheR
     EXPECT_EQ(Connection(m_show).scalar(QStringLiteral("select count(*) from \"Udstiller\"")), QStringLiteral("0"));
 }
 
+// Writing and reading again in place of closing and opening: the pending work is written, another user's
+// changes are read, every cursor is on its first row; a write that fails reads nothing and keeps the work.
+TEST_F(DataModuleTest, WriteAndRereadWritesEverythingThenReadsWhatOthersChanged)
+{
+    open();
+    const QString mine = addExhibitor(QStringLiteral("Bertelsen"));
+    addExhibitor(QStringLiteral("Andersen"));
+    dm->GeneralAfterPostActive = false;
+    Dataset& exhibitors = dm->cdsUdstiller;
+    ASSERT_TRUE(exhibitors.locate({QStringLiteral("Uniquekey")}, {mine}));
+    exhibitors.edit();
+    exhibitors.field(QStringLiteral("Telefon")).setValue(QStringLiteral("11223344"));
+    exhibitors.post();
+    dm->cdsDommere.append();
+    dm->cdsDommere.field(QStringLiteral("Navn")).setValue(QStringLiteral("Hansen")); // left in edit
+    {
+        Connection c(m_show);
+        Fb::Statement::exec(*c.tr, QStringLiteral("update \"Udstiller\" set \"Fornavn\" = 'Ida' "
+                                                  "where \"Efternavn\" = 'Andersen'"));
+        c.tr->commit();
+    }
+
+    dm->WriteAndReread();
+    EXPECT_TRUE(dm->isOpen());
+    EXPECT_FALSE(exhibitors.store()->hasChanges());
+    EXPECT_EQ(dm->cdsDommere.state(), DatasetState::Browse);
+    Connection c(m_show);
+    EXPECT_EQ(c.scalar(QStringLiteral("select \"Telefon\" from \"Udstiller\" where \"Uniquekey\" = ?"), {mine}),
+              QStringLiteral("11223344"));
+    EXPECT_EQ(c.scalar(QStringLiteral("select \"Navn\" from \"Dommere\"")), QStringLiteral("Hansen"));
+    EXPECT_EQ(exhibitors.recNo(), 0);
+    EXPECT_EQ(exhibitors.field(QStringLiteral("Efternavn")).asString(), QStringLiteral("Andersen"));
+    EXPECT_EQ(exhibitors.field(QStringLiteral("Fornavn")).asString(), QStringLiteral("Ida"));
+
+    // A row another user deleted cannot be written: the error names it and the change stays in the log.
+    {
+        Fb::Statement::exec(*c.tr, QStringLiteral("delete from \"Udstiller\" where \"Uniquekey\" = ?"), {mine});
+        c.tr->commit();
+    }
+    ASSERT_TRUE(exhibitors.locate({QStringLiteral("Uniquekey")}, {mine}));
+    exhibitors.edit();
+    exhibitors.field(QStringLiteral("Telefon")).setValue(QStringLiteral("99"));
+    exhibitors.post();
+    EXPECT_THROW(dm->WriteAndReread(), Error);
+    EXPECT_TRUE(exhibitors.store()->hasChanges());
+    EXPECT_EQ(exhibitors.field(QStringLiteral("Telefon")).asString(), QStringLiteral("99"));
+}
+
 TEST_F(DataModuleTest, AFailedCommitKeepsTheChange)
 {
     {

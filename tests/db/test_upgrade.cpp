@@ -281,6 +281,27 @@ TEST_F(ShowUpgrade, ReopeningRunsNoStepButTheCorrections)
               QStringLiteral("FFF"));
 }
 
+// Shows made before the catalogue-number index existed get it when opened, and keep it across openings.
+TEST_F(ShowUpgrade, OpeningAShowWithoutTheCatalogueNumberIndexMakesIt)
+{
+    const QString indexed =
+        QStringLiteral("SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i "
+                       "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                       "WHERE i.RDB$INDEX_NAME = 'IX_Dyr_Katalognr' AND i.RDB$RELATION_NAME = 'Dyr'");
+    {
+        Connection c(m_local.show);
+        Statement::exec(*c.tr, QStringLiteral("DROP INDEX \"IX_Dyr_Katalognr\""));
+        c.tr->commit();
+    }
+    EXPECT_TRUE(Connection(m_local.show).column(indexed).isEmpty());
+    for (int opening = 1; opening <= 2; ++opening) {
+        openShow();
+        m_local.store.disconnectAll();
+        EXPECT_EQ(Connection(m_local.show).column(indexed), QStringList{QStringLiteral("Katalognr")}) << opening;
+    }
+    EXPECT_TRUE(DialogSeam::takeShown().isEmpty());
+}
+
 // Firebird writes its header page (attachment and transaction counters) and transaction inventory pages on
 // every attachment, so "untouched" means: every other page of the file is byte for byte the same.
 QList<QByteArray> contentPages(const QString& file)

@@ -302,6 +302,26 @@ TEST(Dataset, NotificationsFollowTheRows)
     EXPECT_EQ(reset.count(), 1);
 }
 
+// Without an order the rows stay as read: a changed row keeps its place, in this view and in an ordered clone
+// it moves as usual.
+TEST(Dataset, RowsInReadingOrderKeepTheirPlaceWhenChanged)
+{
+    Dataset ds(QStringLiteral("cdsDyr"));
+    fill(ds);
+    Dataset sorted(QStringLiteral("cdsDyrList"));
+    sorted.cloneCursor(&ds);
+    sorted.setOrder({QStringLiteral("Navn")});
+    for (int row = 0; row < ds.recordCount(); ++row) {
+        ds.moveTo(row);
+        ds.edit();
+        ds.field(QStringLiteral("Navn")).setValue(QStringLiteral("Z%1").arg(9 - row));
+        ds.post();
+        EXPECT_EQ(ds.recNo(), row);
+    }
+    EXPECT_EQ(column(ds, QStringLiteral("Navn")), (QStringList{"Z9", "Z8", "Z7", "Z6", "Z5", "Z4"}));
+    EXPECT_EQ(column(sorted, QStringLiteral("Navn")), (QStringList{"Z4", "Z5", "Z6", "Z7", "Z8", "Z9"}));
+}
+
 // Money is shown, edited and read back to the øre, also where a double would lose the last digits.
 TEST(Dataset, MoneyKeepsEveryDigitShownAndEdited)
 {

@@ -245,7 +245,10 @@ void Dataset::rebuildView()
 
 int Dataset::changedRowOf(const RecordPtr& record) const
 {
-    // A change that keeps the row's order values finds it by halving; otherwise the view is searched.
+    // Mostly it is the current row; otherwise a change that keeps the row's order values finds it by halving,
+    // and only then is the view searched.
+    if (m_recNo >= 0 && m_recNo < int(m_view.size()) && m_view[size_t(m_recNo)] == record)
+        return m_recNo;
     if (!m_orderIndexes.isEmpty()) {
         const auto [from, to] =
             std::equal_range(m_view.begin(), m_view.end(), record,
@@ -313,6 +316,12 @@ void Dataset::onRecordChanged(const RecordPtr& record)
             m_recNo = -1;
             setCurrent(std::min(old, int(m_view.size()) - 1));
         }
+        return;
+    }
+    // Rows in reading order stay where they are.
+    if (m_orderIndexes.isEmpty()) {
+        if (m_disableCount == 0)
+            emit rowChanged(old);
         return;
     }
     // Where the row belongs now, among the others. Most changes leave the order alone, and that is seen from
