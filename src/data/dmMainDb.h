@@ -189,6 +189,7 @@ private:
     void deleteBreedsOfGroup();
     void deleteBreedCascade(Dataset& breeds);
     bool confirm(const QString& question) const;
+    void trophyNumbersSetText(Dataset& trophies, const QString& text);
 
     std::map<Dataset*, std::unique_ptr<Gobelinox::Data::Provider>> m_providers;
     std::map<Dataset*, Dataset*> m_cloneSources;

@@ -4,6 +4,7 @@
 #include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "common/Float.h"
+#include "common/Integer.h"
 #include "common/RecordID.h"
 #include "data/dmMainSchema.h"
 
@@ -83,6 +84,8 @@ void TdmMain::defineRules()
         sortnr = d.isEmpty() ? 0 : d.field(QStringLiteral("Sortering")).asInteger();
     };
     cdsPokal.onNewRecord = [this](Dataset& d) { d.field(QStringLiteral("Sortering")).setValue(sortnr + 10); };
+    cdsPokal.fieldDef(cdsPokal.fieldIndex(QStringLiteral("Katalognumre"))).setText =
+        [this](Dataset& d, const QString& text) { trophyNumbersSetText(d, text); };
 
     // Checks before posting.
     cdsDyr.beforeEdit = [this](Dataset& d) { orgRegnr = d.field(QStringLiteral("Regnr")).asString(); };
@@ -254,6 +257,70 @@ void TdmMain::animalCheck(Dataset& d)
             d.field(QStringLiteral("Regnr")).setValue(proposed);
     }
     dyrStep = 18;
+}
+
+void TdmMain::trophyNumbersSetText(Dataset& trophies, const QString& text)
+{
+    Field numbers = trophies.field(QStringLiteral("Katalognumre"));
+    if (text.isEmpty()) {
+        numbers.clear();
+        return;
+    }
+    // Stored first: a text the column cannot hold is refused before anything else has changed.
+    numbers.setValue(text);
+
+    // The search copies are ordered by their keys, so each number costs a binary search, not a walk of the show.
+    Dataset& animals = cdsDyrListSrch2;   // by Katalognr first
+    Dataset& points = cdsPointSrch;       // by Katalognr
+    Dataset& exhibitors = cdsUdstilSrch2; // by Uniquekey
+    // Catalogue numbers start at 1: a blank or unreadable piece reads as 0 and names no animal, even one that
+    // was stored with 0 by an import.
+    const auto findAnimal = [&animals](qint32 number) { return number > 0 && animals.findKey({number}); };
+    const QStringList pieces = text.split(QLatin1Char(','));
+    if (!findAnimal(SysUtils::ParseIntLenient(pieces.first())))
+        return;
+
+    const auto blank = [&trophies](const char* name) {
+        return trophies.field(QString::fromLatin1(name)).asString().isEmpty();
+    };
+    // A breed and variant are taken together or not at all, so a chosen pair is never split.
+    if (blank("RaceUQ") && blank("VariantUQ")) {
+        trophies.field(QStringLiteral("RaceUQ")).setValue(animals.field(QStringLiteral("RaceUQ")).value());
+        trophies.field(QStringLiteral("VariantUQ")).setValue(animals.field(QStringLiteral("Variant")).value());
+    }
+
+    int males = 0;
+    int females = 0;
+    double total = 0;
+    QVariant lastExhibitor;
+    for (qsizetype next = 1;; ++next) {
+        // The sex text is "males,females" with one digit each.
+        const QString sex = animals.field(QStringLiteral("Koen")).asString();
+        males += SysUtils::ParseIntLenient(sex.mid(0, 1));
+        females += SysUtils::ParseIntLenient(sex.mid(2, 1));
+        if (points.findKey({animals.field(QStringLiteral("Katalognr")).value()}))
+            total += points.field(QStringLiteral("Samlet")).asFloat();
+        lastExhibitor = animals.field(QStringLiteral("UdstillerUQ")).value();
+        // Two commas in a row, or a number no animal has, end the list as much as its end does.
+        if (next >= pieces.size() || pieces.at(next).isEmpty() ||
+            !findAnimal(SysUtils::ParseIntLenient(pieces.at(next))))
+            break;
+    }
+
+    // What the user typed into the other columns stays; a Point of 0 is taken for one never filled in.
+    if (blank("Koen"))
+        trophies.field(QStringLiteral("Koen"))
+            .setValue(QString::number(males) + QLatin1Char(',') + QString::number(females));
+    Field point = trophies.field(QStringLiteral("Point"));
+    if (point.isNull() || point.asFloat() == 0)
+        point.setValue(total);
+    if (blank("Vinder") && lastExhibitor.isValid() && exhibitors.findKey({lastExhibitor})) {
+        Field winner = trophies.field(QStringLiteral("Vinder"));
+        const QString name = exhibitors.field(QStringLiteral("Fornavn")).asString() + QLatin1Char(' ') +
+                             exhibitors.field(QStringLiteral("Efternavn")).asString() + QStringLiteral(", ") +
+                             exhibitors.field(QStringLiteral("By")).asString();
+        winner.setValue(name.left(winner.def().size));
+    }
 }
 
 void TdmMain::deleteAnimalsOfExhibitor(const QVariant& exhibitorKey)
