@@ -92,6 +92,35 @@ qint64 pageWrites(Fb::Database& db)
     return isc_portable_integer(buffer + 3, length);
 }
 
+// The attachment's running record and page counters: back versions and fragments read, versions purged or
+// expunged (garbage the attachment collected itself), pages read.
+struct RecordCounters
+{
+    qint64 versions = 0, fragments = 0, purges = 0, expunges = 0, pages = 0;
+};
+RecordCounters recordCounters(Fb::Database& db)
+{
+    RecordCounters c;
+    Fb::Transaction tr(db);
+    Fb::Statement q(tr,
+                    QStringLiteral("select r.mon$backversion_reads, r.mon$fragment_reads, r.mon$record_purges, "
+                                   "r.mon$record_expunges, i.mon$page_reads "
+                                   "from mon$attachments a join mon$record_stats r on r.mon$stat_id = a.mon$stat_id "
+                                   "join mon$io_stats i on i.mon$stat_id = a.mon$stat_id "
+                                   "where a.mon$attachment_id = current_connection"));
+    q.execute();
+    if (q.fetch()) {
+        c.versions = q.value(0).toInt64();
+        c.fragments = q.value(1).toInt64();
+        c.purges = q.value(2).toInt64();
+        c.expunges = q.value(3).toInt64();
+        c.pages = q.value(4).toInt64();
+    }
+    q.close();
+    tr.commit();
+    return c;
+}
+
 double residentMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -303,7 +332,9 @@ BENCHMARK(BM_BulkApply)->Arg(5000)->Arg(30000)->UseManualTime()->Unit(benchmark:
 // posts; its time is not the round's.
 void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* reader)
 {
-    constexpr int kRounds = 10;
+    // Ten rounds, or as many as SKUE_BENCH_ROUNDS asks for, to see where the rounds settle.
+    const int kRounds =
+        qEnvironmentVariableIsSet("SKUE_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("SKUE_BENCH_ROUNDS") : 10;
     constexpr int kPosts = 2000;
     RecordStore& rows = *dm->cdsDyr.store();
     const int remark = rows.fieldIndex(QStringLiteral("Bem"));
@@ -328,6 +359,7 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
     std::vector<double> roundMs;
     double worstBulkRatio = 0;
     for (auto _ : state) {
+        RecordCounters before = recordCounters(dm->store.dbMain);
         for (int round = 1; round <= kRounds; ++round) {
             // The bulk change, written as one change log; the loop takes turns at going first.
             dm->GeneralAfterPostActive = false;
@@ -380,11 +412,18 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
             roundMs.push_back(total);
             worstBulkRatio = std::max(worstBulkRatio, bulk / floor);
             const Fb::Database::TransactionMarks marks = dm->store.dbMain.transactionMarks();
+            // Back versions read and garbage collected by the writer in the round: versions a reader or a
+            // lagging collector left behind show here as reads that grow from round to round.
+            const RecordCounters after = recordCounters(dm->store.dbMain);
             fprintf(stderr,
                     "ROUND %d total=%.0f bulk=%.0f floor=%.0f bulk/floor=%.2f posts=%.0f reread=%.0f "
-                    "active_gap=%lld\n",
+                    "active_gap=%lld versions_read=%lld fragments_read=%lld purged=%lld expunged=%lld "
+                    "pages_read=%lld\n",
                     round, total, bulk, floor, bulk / floor, postsMs, reread,
-                    (long long)(marks.next - marks.oldestActive));
+                    (long long)(marks.next - marks.oldestActive), (long long)(after.versions - before.versions),
+                    (long long)(after.fragments - before.fragments), (long long)(after.purges - before.purges),
+                    (long long)(after.expunges - before.expunges), (long long)(after.pages - before.pages));
+            before = after;
         }
         state.SetIterationTime(std::accumulate(roundMs.begin(), roundMs.end(), 0.0) / 1000.0);
     }
