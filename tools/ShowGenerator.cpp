@@ -205,6 +205,7 @@ struct Animal
     QString klasse;
     int exhibitor = 0;
     bool cameToShow = true;
+    bool withoutPoints = false;
 };
 
 QString pickClass(QRandomGenerator& rng)
@@ -277,6 +278,7 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
         throw Error(QStringLiteral("Skuet har allerede udstillere eller dyr."));
 
     QRandomGenerator rng(plan.seed);
+    QRandomGenerator prizeRng(plan.seed + 7919);
     KeyMaker keys(plan.showStart);
     const QVector<Breed> breeds = readStandard(dm);
     ShowCounts counts;
@@ -299,6 +301,18 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
     show.field(QStringLiteral("AflevTilKl")).setValue(QTime(20, 0));
     for (const QString& k : Schema::kFeeClassLetters)
         show.field(QStringLiteral("Klasse") + k).setBoolean(true);
+    if (plan.prizes) {
+        // A and B compete together; the others each on their own. Some minima, youth minima lower.
+        const std::pair<const char*, int> priorities[] = {{"A", 1}, {"B", 1}, {"C", 2}, {"D", 3}, {"E", 4}, {"F", 5},
+                                                          {"G", 6}, {"H", 7}, {"K", 8}, {"L", 9}, {"M", 10}};
+        for (const auto& [k, prio] : priorities)
+            show.field(QStringLiteral("Prio") + QLatin1String(k)).setValue(prio);
+        for (const char* k : {"A", "B", "L"}) {
+            show.field(QStringLiteral("Min") + QLatin1String(k)).setValue(94.0);
+            show.field(QStringLiteral("Min") + QLatin1String(k) + QStringLiteral("UA")).setValue(93.0);
+        }
+        show.field(QStringLiteral("MinH")).setValue(94.0);
+    }
     show.post();
 
     // Judges: one for about every 120 animals.
@@ -324,6 +338,7 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
         QVector<int> breeds; // the breeds the exhibitor keeps
         int animals = 1;
         QSet<QString> marks;
+        QSet<QString> leads; // the classes E, F, G in which the exhibitor's group has its lead
     };
     QVector<Exhibitor> owners(plan.exhibitors);
     QSet<int> breederNumbers;
@@ -432,6 +447,21 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
                 .set("Vaegt", 1.0 + 0.1 * rng.bounded(60));
             if (a.klasse == QLatin1String("K"))
                 r.set("Andreklasser", text(pick(rng, kProducts)));
+            if (plan.prizes) {
+                // Each exhibitor's first E, F or G animal leads group 1 of that class; a few show in C as well.
+                const bool grouped =
+                    a.klasse == QLatin1String("E") || a.klasse == QLatin1String("F") || a.klasse == QLatin1String("G");
+                if (grouped) {
+                    r.set("Grpnr", 1);
+                    r.flag("Stamdyr", !e.leads.contains(a.klasse));
+                    e.leads.insert(a.klasse);
+                }
+                if (a.klasse != QLatin1String("K") && a.klasse != QLatin1String("Q") && prizeRng.bounded(20) == 0)
+                    r.flag("AK", true).set("Andreklasser", QStringLiteral("C"));
+                if (prizeRng.bounded(100) == 0)
+                    r.flag("IkkePraemieberettiget", true);
+                a.withoutPoints = prizeRng.bounded(200) == 0;
+            }
             a.record = r.record();
             animals.push_back(std::move(a));
         }
@@ -461,7 +491,7 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
         const RecordStore& schemes = *dm.cdsRacePoint.store();
         for (size_t i = 0; i < animals.size(); ++i) {
             const Animal& a = animals[i];
-            if (!a.cameToShow)
+            if (!a.cameToShow || a.withoutPoints)
                 continue;
             Row p(points);
             p.set("Katalognr", int(i + 1))
@@ -469,7 +499,25 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
                 .set("Dommer", judgeKeys[int(i * size_t(judgeKeys.size()) / animals.size())]);
             if (a.klasse == QLatin1String("Q") || a.klasse == QLatin1String("K") || a.klasse == QLatin1String("D"))
                 p.set("Calc", a.klasse);
-            scoreAnimal(rng, schemes, breeds[a.breed], breeds[a.breed].varieties[a.variety], p);
+            if (plan.prizes && (a.klasse == QLatin1String("D") || a.klasse == QLatin1String("K"))) {
+                // The fixed layouts: a doe with her litter on the four litter fields, a product on its total.
+                double total = 0;
+                if (a.klasse == QLatin1String("D")) {
+                    for (const auto& [field, max] : {std::pair<const char*, int>{"Antungerkuld", 20},
+                                                     {"Hunkondpleje", 30},
+                                                     {"Kuldensartethed", 30},
+                                                     {"Ungerkondpleje", 20}}) {
+                        const double score = max - 0.5 * prizeRng.bounded(4);
+                        p.set(field, score);
+                        total += score;
+                    }
+                } else {
+                    total = 90 + 0.5 * prizeRng.bounded(16);
+                }
+                p.set("Samlet", total);
+            } else {
+                scoreAnimal(rng, schemes, breeds[a.breed], breeds[a.breed].varieties[a.variety], p);
+            }
             points.insert(p.record());
             ++counts.points;
         }

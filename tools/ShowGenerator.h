@@ -14,6 +14,10 @@ struct ShowPlan
     int exhibitors = 700;
     int animals = 5000;
     bool points = false; // one points row per animal that came (the judging is over)
+    // What a prize computation needs besides the points: class priorities and minima, Stamdyr and Grpnr groups
+    // for classes E, F and G, animals in other classes, litter and product scores, and a few animals without
+    // points or not eligible for a prize. Drawn from a generator of its own, so the show is otherwise the same.
+    bool prizes = false;
     quint32 seed = 1;
     QDate showStart = QDate(2026, 11, 14);
 };

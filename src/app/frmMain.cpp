@@ -9,6 +9,7 @@
 #include "entries/frmDeltagere.h"
 #include "entries/frmMedlem.h"
 #include "judging/frmPoint.h"
+#include "prizes/frmPraemie.h"
 #include "show/frmUdstil.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/OpenAddress.h"
@@ -184,6 +185,7 @@ void TMainForm::createButtons(QWidget* central)
     connect(btnUdstil, &QPushButton::clicked, this, &TMainForm::btnUdstilClick);
     connect(btnDeltager, &QPushButton::clicked, this, &TMainForm::btnDeltagerClick);
     connect(btnPoint, &QPushButton::clicked, this, &TMainForm::btnPointClick);
+    connect(btnPraemie, &QPushButton::clicked, this, &TMainForm::miPraemieClick);
     btnSynchronize->installEventFilter(this);
     btnSynchronize->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(btnSynchronize, &QWidget::customContextMenuRequested, this,
@@ -225,6 +227,7 @@ void TMainForm::createMenus()
     connect(miDeltagere, &QAction::triggered, this, &TMainForm::btnDeltagerClick);
     connect(miMedlemmer, &QAction::triggered, this, &TMainForm::miMedlemmerClick);
     connect(miPoint, &QAction::triggered, this, &TMainForm::btnPointClick);
+    connect(miPraemie, &QAction::triggered, this, &TMainForm::miPraemieClick);
     connect(miClose, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -256,6 +259,8 @@ void TMainForm::createExchangeMenu()
         entry->setEnabled(false);
     connect(miTildelKatalognumre, &QAction::triggered, this, &TMainForm::miTildelKatalognumreClick);
     connect(miIndtastpoint, &QAction::triggered, this, &TMainForm::btnPointClick);
+    connect(miBeregnprmier, &QAction::triggered, this, &TMainForm::miPraemieClick);
+    connect(miUploadpointStambogssystem, &QAction::triggered, this, &TMainForm::miUploadpointStambogssystemClick);
 }
 
 QList<QAction*> TMainForm::exchangeEntries() const
@@ -489,6 +494,46 @@ void TMainForm::btnPointClick()
             if (m_dm->cdsPoint.recordCount() > 0 && m_dm->GetSynchronizeStep() == 8)
                 m_dm->UpdateSynchronizeStep(9);
         });
+}
+
+void TMainForm::miPraemieClick() { openPrizeWindow(false); }
+
+void TMainForm::miUploadpointStambogssystemClick() { openPrizeWindow(true); }
+
+void TMainForm::openPrizeWindow(bool synchronize)
+{
+    Gui::runGuarded([&] {
+        Gui::DisabledWhile disabled(btnPraemie);
+        if (!m_dm)
+            return;
+        std::unique_ptr<TPraemieForm> form;
+        {
+            Gui::WaitCursor wait;
+            form = std::make_unique<TPraemieForm>(this);
+            form->doSynchronize = synchronize;
+            // The run reads the show as it is stored and rewrites much of it: everything pending is written
+            // and read again first, and the run's posts wait in the change logs until the show closes after.
+            if (!closeDataModule(AfterClose::Reopen) || !m_dm)
+                return;
+            m_dm->GeneralAfterPostActive = false;
+        }
+        const auto after = [this, &form] {
+            form.reset();
+            QCoreApplication::processEvents();
+            if (m_dm) {
+                closeDataModule(AfterClose::Reopen);
+                if (m_dm)
+                    m_dm->GeneralAfterPostActive = true;
+            }
+        };
+        try {
+            form->exec();
+        } catch (...) {
+            after();
+            throw;
+        }
+        after();
+    });
 }
 
 void TMainForm::miMedlemmerClick()

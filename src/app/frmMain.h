@@ -88,6 +88,8 @@ public slots:
     void btnDeltagerClick();
     void miTildelKatalognumreClick();
     void btnPointClick();
+    void miPraemieClick();
+    void miUploadpointStambogssystemClick();
     void miMedlemmerClick();
 
 protected:
@@ -111,6 +113,8 @@ private:
     // Re-reads a dataset before a window shows it, unless it holds work a close could not write: the window
     // then shows that work, so that it can be put right.
     void reread(Gobelinox::Data::Dataset& dataset);
+    // The prize window, with the show closed and opened again before and after it, also when an error escapes.
+    void openPrizeWindow(bool synchronize);
 
     std::unique_ptr<TdmMain> m_dm;
     // A close could not write everything; the user was told that closing again gives it up.

@@ -1,0 +1,361 @@
+#include "prizes/frmPraemie.h"
+
+#include "data/dmMainDb.h"
+#include "entries/EntryUi.h"
+#include "widgets/DatasetTableModel.h"
+#include "widgets/ErrorGuard.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTime>
+#include <QVBoxLayout>
+
+using namespace Gobelinox;
+using namespace Gobelinox::Prizes;
+
+namespace Gobelinox::Prizes {
+
+void RunLineModel::clear()
+{
+    beginResetModel();
+    m_lines.clear();
+    m_ticked.clear();
+    m_shown = 0;
+    endResetModel();
+}
+
+void RunLineModel::append(const QString& line, bool ticked)
+{
+    m_lines << line;
+    m_ticked << ticked;
+}
+
+void RunLineModel::tickLast(const QString& line)
+{
+    if (m_lines.isEmpty())
+        return;
+    m_lines.last() = line;
+    m_ticked.last() = true;
+    const int row = int(m_lines.size()) - 1;
+    if (row < m_shown)
+        emit dataChanged(index(row), index(row));
+}
+
+void RunLineModel::flush()
+{
+    const int count = int(m_lines.size());
+    if (count == m_shown)
+        return;
+    beginInsertRows(QModelIndex(), m_shown, count - 1);
+    m_shown = count;
+    endInsertRows();
+}
+
+QStringList RunLineModel::lines() const { return m_lines; }
+
+int RunLineModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown; }
+
+QVariant RunLineModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_shown)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_lines.at(index.row());
+    if (role == Qt::CheckStateRole)
+        return m_ticked.at(index.row()) ? Qt::Checked : Qt::Unchecked;
+    return QVariant();
+}
+
+// The lines are a record of the run, not a choice: shown, never changed.
+Qt::ItemFlags RunLineModel::flags(const QModelIndex&) const { return Qt::ItemNeverHasChildren; }
+
+} // namespace Gobelinox::Prizes
+
+namespace {
+
+// A grid that shows a dataset and takes no edit: the prize tables are the run's, not the user's.
+class ReadOnlyRows : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return QIdentityProxyModel::flags(index) & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    }
+    bool setData(const QModelIndex&, const QVariant&, int) override { return false; }
+};
+
+QTableView* makeGrid(QWidget* parent, const char* name)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->hide();
+    return grid;
+}
+
+QListView* makeLog(QWidget* parent, const char* name, QAbstractItemModel* model)
+{
+    auto* list = new QListView(parent);
+    list->setObjectName(QLatin1String(name));
+    // One height for every line, so that 30,000 lines need no measuring.
+    list->setUniformItemSizes(true);
+    list->setModel(model);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return list;
+}
+
+} // namespace
+
+TPraemieForm::TPraemieForm(QWidget* parent) : WorkWindow(parent)
+{
+    setObjectName(QStringLiteral("PraemieForm"));
+    setWindowTitle(QStringLiteral("Præmie beregning"));
+    resize(1000, 720);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 8);
+    outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Præmie beregning")));
+
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    tsBeregning = new QWidget(pcMain);
+    tsBeregning->setObjectName(QStringLiteral("tsBeregning"));
+    tsSynkronisering = new QWidget(pcMain);
+    tsSynkronisering->setObjectName(QStringLiteral("tsSynkronisering"));
+    pcMain->addTab(tsBeregning, QStringLiteral("Beregning"));
+    pcMain->addTab(tsSynkronisering, QStringLiteral("Synkronisering information"));
+    // The herd-book upload and its instructions come with the exchange.
+    pcMain->setTabVisible(1, false);
+
+    auto* page = new QGridLayout(tsBeregning);
+    const auto bar = [&](const char* name, const QString& caption, int row) {
+        auto* label = new QLabel(caption, tsBeregning);
+        auto* b = new QProgressBar(tsBeregning);
+        b->setObjectName(QLatin1String(name));
+        b->setRange(0, 1);
+        b->setValue(0);
+        label->setBuddy(b);
+        page->addWidget(label, row, 0);
+        page->addWidget(b, row, 1, 1, 3);
+        return b;
+    };
+    pbUdstillere = bar("pbUdstillere", QStringLiteral("Udstillere"), 0);
+    pbDyr = bar("pbDyr", QStringLiteral("Dyr til hver udstiller"), 1);
+    pbKatalognr = bar("pbKatalognr", QStringLiteral("Katalog-numre"), 2);
+    pbPraemier = bar("pbPraemier", QStringLiteral("Præmiefordeling"), 3);
+
+    lbTid = new QLabel(QStringLiteral("00:00:00"), tsBeregning);
+    lbTid->setObjectName(QStringLiteral("lbTid"));
+    lbAction = new QLabel(tsBeregning);
+    lbAction->setObjectName(QStringLiteral("lbAction"));
+    lbAction->setMinimumWidth(160);
+    page->addWidget(new QLabel(QStringLiteral("Tid:"), tsBeregning), 4, 0);
+    page->addWidget(lbTid, 4, 1);
+    page->addWidget(lbAction, 4, 2, 1, 2);
+
+    m_info = new RunLineModel(this);
+    m_prm = new RunLineModel(this);
+    clbInfo = makeLog(tsBeregning, "clbInfo", m_info);
+    clbPrm = makeLog(tsBeregning, "clbPrm", m_prm);
+    grdPoint = makeGrid(tsBeregning, "grdPoint");
+    grdPraemie = makeGrid(tsBeregning, "grdPraemie");
+    const auto titled = [&](const QString& title, QWidget* w) {
+        auto* box = new QWidget(tsBeregning);
+        auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new QLabel(title, box));
+        l->addWidget(w, 1);
+        return box;
+    };
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(titled(QStringLiteral("Beregnede dyr"), clbInfo), 1);
+    lists->addWidget(titled(QStringLiteral("Præmierede dyr"), clbPrm), 2);
+    page->addLayout(lists, 5, 0, 1, 4);
+    auto* grids = new QHBoxLayout;
+    grids->addWidget(titled(QStringLiteral("Point tabel"), grdPoint), 1);
+    grids->addWidget(titled(QStringLiteral("Præmie tabel"), grdPraemie), 1);
+    page->addLayout(grids, 6, 0, 1, 4);
+    page->setRowStretch(5, 3);
+    page->setRowStretch(6, 2);
+    page->setColumnStretch(3, 1);
+    outer->addWidget(pcMain, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 8, 0);
+    btnUpload = new QPushButton(QStringLiteral("&Upload point til Stambogssystem"), this);
+    btnUpload->setObjectName(QStringLiteral("btnUpload"));
+    btnUpload->setVisible(false);
+    btnStart = new QPushButton(QStringLiteral("&Start"), this);
+    btnStart->setObjectName(QStringLiteral("btnStart"));
+    btnClose = new QPushButton(QStringLiteral("&Luk"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    buttons->addWidget(btnUpload);
+    buttons->addStretch(1);
+    buttons->addWidget(btnStart);
+    buttons->addWidget(btnClose);
+    outer->addLayout(buttons);
+
+    connect(btnStart, &QPushButton::clicked, this, &TPraemieForm::btnStartClick);
+    connect(btnClose, &QPushButton::clicked, this, &TPraemieForm::btnCloseClick);
+    connect(btnUpload, &QPushButton::clicked, this, &TPraemieForm::btnUploadClick);
+    btnStart->setDefault(true);
+}
+
+TPraemieForm::~TPraemieForm() = default;
+
+void TPraemieForm::showEvent(QShowEvent* event)
+{
+    WorkWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // The grids are bound once the main window has opened the show afresh around this window.
+        attachGrids(true);
+        if (doSynchronize) {
+            doSynchronize = false;
+            if (btnUpload->isVisible())
+                btnUpload->click();
+        }
+    }
+}
+
+void TPraemieForm::attachGrids(bool attached)
+{
+    if (!attached) {
+        grdPoint->setModel(nullptr);
+        grdPraemie->setModel(nullptr);
+        return;
+    }
+    if (!dmMain)
+        return;
+    if (!m_pointModel) {
+        auto* pointRows = new ReadOnlyRows(this);
+        pointRows->setSourceModel(new Widgets::DatasetTableModel(&dmMain->cdsPoint, pointRows));
+        m_pointModel = pointRows;
+        auto* prizeRows = new ReadOnlyRows(this);
+        prizeRows->setSourceModel(new Widgets::DatasetTableModel(&dmMain->cdsPraemie, prizeRows));
+        m_prizeModel = prizeRows;
+    }
+    grdPoint->setModel(m_pointModel);
+    grdPraemie->setModel(m_prizeModel);
+}
+
+void TPraemieForm::done(int result)
+{
+    // A run is not left half-way: the window stays until it has ended.
+    if (m_running)
+        return;
+    WorkWindow::done(result);
+}
+
+void TPraemieForm::btnCloseClick()
+{
+    if (!m_running)
+        close();
+}
+
+void TPraemieForm::btnUploadClick() {}
+
+void TPraemieForm::setBar(QProgressBar* bar, int value, int maximum)
+{
+    maximum = std::max(1, maximum);
+    if (bar->maximum() != maximum)
+        bar->setMaximum(maximum);
+    if (bar->value() != value)
+        bar->setValue(value);
+}
+
+void TPraemieForm::showElapsed()
+{
+    const QString text = QTime(0, 0).addMSecs(int(m_elapsed.elapsed())).toString(QStringLiteral("hh:mm:ss"));
+    if (lbTid->text() != text)
+        lbTid->setText(text);
+}
+
+void TPraemieForm::letPaint()
+{
+    m_info->flush();
+    m_prm->flush();
+    showElapsed();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TPraemieForm::btnStartClick()
+{
+    if (m_running || !btnStart->isEnabled() || !dmMain)
+        return;
+    m_running = true;
+    btnStart->setEnabled(false);
+    btnClose->setEnabled(false);
+    // Thousands of rows change under the grids: they read afresh once the run is over.
+    attachGrids(false);
+    m_elapsed.start();
+    for (QProgressBar* b : {pbUdstillere, pbDyr, pbKatalognr, pbPraemier})
+        setBar(b, 0, 1);
+    m_info->clear();
+    m_prm->clear();
+    m_placed = 0;
+    m_result = PrizeRunResult();
+    Gui::runGuarded([this] {
+        Gui::WaitCursor wait;
+        m_result = RunPrizeComputation(*dmMain, clock, toss, this);
+    });
+    m_info->flush();
+    m_prm->flush();
+    attachGrids(true);
+    showElapsed();
+    lbAction->setText(QStringLiteral("Slut"));
+    m_running = false;
+    btnClose->setEnabled(true);
+    btnClose->setFocus();
+}
+
+void TPraemieForm::stepReached(const QString& action)
+{
+    lbAction->setText(action);
+    letPaint();
+}
+
+void TPraemieForm::exhibitorReached(int index, int count) { setBar(pbUdstillere, index + 1, count); }
+
+void TPraemieForm::animalReached(int indexOfExhibitor, int countOfExhibitor, int indexOfAll, int countOfAll)
+{
+    setBar(pbDyr, indexOfExhibitor + 1, countOfExhibitor);
+    setBar(pbKatalognr, indexOfAll + 1, countOfAll);
+    if (indexOfAll % 10 == 0)
+        letPaint();
+}
+
+void TPraemieForm::animalListed(const QString& line) { m_info->append(line, false); }
+
+void TPraemieForm::animalTakesPart(const QString& line) { m_info->tickLast(line); }
+
+void TPraemieForm::candidateReached(int index, int count)
+{
+    setBar(pbPraemier, index + 1, count);
+    if (index % 10 == 0)
+        letPaint();
+}
+
+void TPraemieForm::groupScanning(int count) { lbAction->setText(QStringLiteral("Scan ") + QString::number(count)); }
+
+void TPraemieForm::groupSaving(int count) { lbAction->setText(QStringLiteral("Save ") + QString::number(count)); }
+
+void TPraemieForm::placed(const TPraemieRec&, const QString& logLine)
+{
+    m_prm->append(logLine, true);
+    if (++m_placed % 10 == 0)
+        letPaint();
+}
