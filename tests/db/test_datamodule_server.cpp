@@ -9,6 +9,7 @@
 #include "common/RecordID.h"
 #include "common/uGlobal.h"
 #include "data/dmMainDb.h"
+#include "judging/LookupReread.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -113,6 +114,50 @@ TEST_F(DataModuleServerTest, APostIsSeenByTheOtherProgramAfterARefresh)
     ASSERT_EQ(second->cdsDyrList.recordCount(), 1);
     second->cdsDyrList.first();
     EXPECT_EQ(second->cdsDyrList.field(QStringLiteral("Udstiller")).asString(), QStringLiteral("Sørensen, Åse"));
+}
+
+// Two judges' secretaries type cards on two computers: each one's lookup of the other's number reads the animal
+// and the card the other stored, without re-reading whole tables.
+TEST_F(DataModuleServerTest, EachPointsLookupSeesTheCardTheOtherComputerSaved)
+{
+    auto first = attach();
+    auto second = attach();
+    const auto typeCard = [](TdmMain& dm, int number, double total) {
+        const QString key = addAnimal(dm, QStringLiteral("V%1").arg(number));
+        ASSERT_TRUE(dm.cdsDyr.locate({QStringLiteral("Uniquekey")}, {key}));
+        dm.cdsDyr.edit();
+        dm.cdsDyr.field(QStringLiteral("Katalognr")).setValue(number);
+        dm.cdsDyr.post();
+        Dataset& points = dm.cdsPoint;
+        points.append();
+        points.field(QStringLiteral("Katalognr")).setValue(number);
+        points.field(QStringLiteral("Samlet")).setValue(total);
+        points.post();
+    };
+    typeCard(*first, 1, 92.5);
+    typeCard(*second, 2, 95.5);
+
+    const auto lookUp = [](TdmMain& dm, int number) {
+        Judging::rereadAnimalsNumbered(dm, number);
+        Judging::rereadRowsWhere(dm, dm.cdsPoint, QStringLiteral("Katalognr"), number);
+    };
+    for (auto [dm, number, total, mark] :
+         {std::tuple{first.get(), 2, 95.5, "V2"}, std::tuple{second.get(), 1, 92.5, "V1"}}) {
+        EXPECT_FALSE(dm->cdsPoint.findKey({number}));
+        lookUp(*dm, number);
+        ASSERT_TRUE(dm->cdsPoint.findKey({number})) << number;
+        EXPECT_DOUBLE_EQ(dm->cdsPoint.field(QStringLiteral("Samlet")).asFloat(), total);
+        ASSERT_TRUE(dm->cdsDyrList.findKey({number})) << number;
+        EXPECT_EQ(dm->cdsDyrList.field(QStringLiteral("Venstreoere")).asString(), QString::fromLatin1(mark));
+    }
+    // A card changed on the other computer is read again by the next lookup of its number.
+    ASSERT_TRUE(first->cdsPoint.findKey({1}));
+    first->cdsPoint.edit();
+    first->cdsPoint.field(QStringLiteral("Samlet")).setValue(93.0);
+    first->cdsPoint.post();
+    lookUp(*second, 1);
+    ASSERT_TRUE(second->cdsPoint.findKey({1}));
+    EXPECT_DOUBLE_EQ(second->cdsPoint.field(QStringLiteral("Samlet")).asFloat(), 93.0);
 }
 
 TEST_F(DataModuleServerTest, TheLastWriteWinsOnTheChangedColumnsOnly)
