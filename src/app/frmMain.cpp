@@ -9,6 +9,7 @@
 #include "entries/frmDeltagere.h"
 #include "entries/frmMedlem.h"
 #include "judging/frmPoint.h"
+#include "prizes/frmPokal.h"
 #include "prizes/frmPraemie.h"
 #include "show/frmUdstil.h"
 #include "widgets/ErrorGuard.h"
@@ -185,6 +186,7 @@ void TMainForm::createButtons(QWidget* central)
     connect(btnUdstil, &QPushButton::clicked, this, &TMainForm::btnUdstilClick);
     connect(btnDeltager, &QPushButton::clicked, this, &TMainForm::btnDeltagerClick);
     connect(btnPoint, &QPushButton::clicked, this, &TMainForm::btnPointClick);
+    connect(btnPokal, &QPushButton::clicked, this, &TMainForm::miPokalClick);
     connect(btnPraemie, &QPushButton::clicked, this, &TMainForm::miPraemieClick);
     btnSynchronize->installEventFilter(this);
     btnSynchronize->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -227,6 +229,7 @@ void TMainForm::createMenus()
     connect(miDeltagere, &QAction::triggered, this, &TMainForm::btnDeltagerClick);
     connect(miMedlemmer, &QAction::triggered, this, &TMainForm::miMedlemmerClick);
     connect(miPoint, &QAction::triggered, this, &TMainForm::btnPointClick);
+    connect(miPokal, &QAction::triggered, this, &TMainForm::miPokalClick);
     connect(miPraemie, &QAction::triggered, this, &TMainForm::miPraemieClick);
     connect(miClose, &QAction::triggered, this, &QWidget::close);
 }
@@ -494,6 +497,12 @@ void TMainForm::btnPointClick()
             if (m_dm->cdsPoint.recordCount() > 0 && m_dm->GetSynchronizeStep() == 8)
                 m_dm->UpdateSynchronizeStep(9);
         });
+}
+
+void TMainForm::miPokalClick()
+{
+    openWorkWindow(
+        btnPokal, [] {}, [this] { TPokalForm::execute(*m_dm, this); });
 }
 
 void TMainForm::miPraemieClick() { openPrizeWindow(false); }

@@ -88,6 +88,7 @@ public slots:
     void btnDeltagerClick();
     void miTildelKatalognumreClick();
     void btnPointClick();
+    void miPokalClick();
     void miPraemieClick();
     void miUploadpointStambogssystemClick();
     void miMedlemmerClick();

@@ -13,6 +13,7 @@
 #include "entries/LookupCombo.h"
 #include "judging/PointRules.h"
 #include "judging/frmPoint.h"
+#include "prizes/frmPokal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -434,6 +435,18 @@ private slots:
         QCOMPARE(opened, 3);
         QCOMPARE(d.GetSynchronizeStep(), 9);
         QVERIFY(main.btnPoint->isEnabled());
+
+        // The trophy window opens from its button and from its menu entry.
+        int trophyWindows = 0;
+        for (const std::function<void()>& open : {std::function<void()>([&] { main.btnPokal->click(); }),
+                                                  std::function<void()>([&] { main.miPokal->trigger(); })}) {
+            EntryTest::whenModal<TPokalForm>([&trophyWindows](TPokalForm* form) {
+                ++trophyWindows;
+                form->close();
+            });
+            open();
+        }
+        QCOMPARE(trophyWindows, 2);
         QVERIFY(main.closeDataModule());
     }
 
