@@ -271,10 +271,16 @@ void TPraemieForm::btnUploadClick() {}
 void TPraemieForm::setBar(QProgressBar* bar, int value, int maximum)
 {
     maximum = std::max(1, maximum);
+    if (bar->maximum() == maximum && bar->value() == value)
+        return;
+    // A progress bar repaints itself on the spot whenever its text or chunk moves: the change is only marked
+    // here and painted with the rest of the window when the run lets it paint.
+    bar->setUpdatesEnabled(false);
     if (bar->maximum() != maximum)
         bar->setMaximum(maximum);
     if (bar->value() != value)
         bar->setValue(value);
+    bar->setUpdatesEnabled(true);
 }
 
 void TPraemieForm::showElapsed()
@@ -284,11 +290,30 @@ void TPraemieForm::showElapsed()
         lbTid->setText(text);
 }
 
-void TPraemieForm::letPaint()
+void TPraemieForm::moveBar(Bar bar, int value, int maximum) { m_bars[bar] = {value, maximum}; }
+
+void TPraemieForm::showState()
 {
+    QProgressBar* const bars[] = {pbUdstillere, pbDyr, pbKatalognr, pbPraemier};
+    for (int b = 0; b < BarCount; ++b)
+        setBar(bars[b], m_bars[b].value, m_bars[b].maximum);
     m_info->flush();
     m_prm->flush();
     showElapsed();
+}
+
+void TPraemieForm::letPaint(bool atOnce)
+{
+    // Every bar move and every batch of new lines costs a paint of its own (a batch also makes the list lay out
+    // all its lines again), and a run passes ten animals in well under a millisecond: the window is let paint
+    // every tenth animal, but shows the run's state afresh at most 25 times a second, which the eye cannot tell
+    // from every animal.
+    constexpr qint64 kShowEveryMs = 40;
+    const qint64 now = m_elapsed.elapsed();
+    if (atOnce || now - m_shownAt >= kShowEveryMs) {
+        m_shownAt = now;
+        showState();
+    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -304,6 +329,8 @@ void TPraemieForm::btnStartClick()
     m_elapsed.start();
     for (QProgressBar* b : {pbUdstillere, pbDyr, pbKatalognr, pbPraemier})
         setBar(b, 0, 1);
+    for (BarState& b : m_bars)
+        b = BarState();
     m_info->clear();
     m_prm->clear();
     m_placed = 0;
@@ -312,10 +339,8 @@ void TPraemieForm::btnStartClick()
         Gui::WaitCursor wait;
         m_result = RunPrizeComputation(*dmMain, clock, toss, this);
     });
-    m_info->flush();
-    m_prm->flush();
+    showState();
     attachGrids(true);
-    showElapsed();
     lbAction->setText(QStringLiteral("Slut"));
     m_running = false;
     btnClose->setEnabled(true);
@@ -325,15 +350,15 @@ void TPraemieForm::btnStartClick()
 void TPraemieForm::stepReached(const QString& action)
 {
     lbAction->setText(action);
-    letPaint();
+    letPaint(true);
 }
 
-void TPraemieForm::exhibitorReached(int index, int count) { setBar(pbUdstillere, index + 1, count); }
+void TPraemieForm::exhibitorReached(int index, int count) { moveBar(BarUdstillere, index + 1, count); }
 
 void TPraemieForm::animalReached(int indexOfExhibitor, int countOfExhibitor, int indexOfAll, int countOfAll)
 {
-    setBar(pbDyr, indexOfExhibitor + 1, countOfExhibitor);
-    setBar(pbKatalognr, indexOfAll + 1, countOfAll);
+    moveBar(BarDyr, indexOfExhibitor + 1, countOfExhibitor);
+    moveBar(BarKatalognr, indexOfAll + 1, countOfAll);
     if (indexOfAll % 10 == 0)
         letPaint();
 }
@@ -344,7 +369,7 @@ void TPraemieForm::animalTakesPart(const QString& line) { m_info->tickLast(line)
 
 void TPraemieForm::candidateReached(int index, int count)
 {
-    setBar(pbPraemier, index + 1, count);
+    moveBar(BarPraemier, index + 1, count);
     if (index % 10 == 0)
         letPaint();
 }

@@ -109,7 +109,23 @@ private:
     void attachGrids(bool attached);
     void showElapsed();
     // Lets paint events through, never the user's input.
-    void letPaint();
+    // The run's bars in the order shown; a bar's position is kept here and shown when the window paints.
+    enum Bar
+    {
+        BarUdstillere,
+        BarDyr,
+        BarKatalognr,
+        BarPraemier,
+        BarCount
+    };
+    struct BarState
+    {
+        int value = 0;
+        int maximum = 1;
+    };
+    void moveBar(Bar bar, int value, int maximum);
+    void showState();
+    void letPaint(bool atOnce = false);
     static void setBar(QProgressBar* bar, int value, int maximum);
 
     Gobelinox::Prizes::RunLineModel* m_info = nullptr;
@@ -121,4 +137,6 @@ private:
     bool m_running = false;
     bool m_shownOnce = false;
     int m_placed = 0;
+    BarState m_bars[BarCount];
+    qint64 m_shownAt = 0; // ms into the run when the bars and logs were last brought up to date
 };
