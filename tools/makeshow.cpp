@@ -1,6 +1,6 @@
 // Makes a show database full of exhibitors and animals, for trying the program on a show of a given size.
 //
-// Usage: skue_makeshow <target folder> <exhibitors> <animals> [--points] [--seed N] [--start yyyy-mm-dd]
+// Usage: skue_makeshow <target folder> <exhibitors> <animals> [--points] [--prizes] [--seed N] [--start yyyy-mm-dd]
 //                      [--data <folder with the shipped data files>]
 // The target folder gets SKUE.GDB with STANDARD.GDB and MEDLEM.FDB beside it, as the database window lays out
 // a show; pick SKUE.GDB there as the show database.
@@ -19,7 +19,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: skue_makeshow <target folder> <exhibitors> <animals> [--points] [--seed N] "
+    std::fprintf(stderr, "usage: skue_makeshow <target folder> <exhibitors> <animals> [--points] [--prizes] [--seed N] "
                          "[--start yyyy-mm-dd] [--data <folder>]\n");
     return 2;
 }
@@ -38,6 +38,9 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < args.size();
         if (a == QLatin1String("--points")) {
             plan.points = true;
+        } else if (a == QLatin1String("--prizes")) {
+            plan.points = true;
+            plan.prizes = true;
         } else if (a == QLatin1String("--seed") && hasValue) {
             bool ok = false;
             plan.seed = args[++i].toUInt(&ok);

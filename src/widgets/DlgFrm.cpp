@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -271,6 +273,22 @@ void TDlgForm::AdjustLayout()
     btnOk->move(r.okLeft, r.buttonTop);
     if (in.cancelVisible)
         BtnCancel->move(r.cancelLeft, r.buttonTop);
+}
+
+void TDlgForm::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!(event->modifiers() & chord) && !event->text().isEmpty()) {
+        const QKeySequence typed(event->text().toUpper());
+        for (QPushButton* button : {btnOk, BtnCancel}) {
+            if (button->isVisible() && button->isEnabled() &&
+                QKeySequence::mnemonic(button->text()) == QKeySequence(Qt::ALT | typed[0].key())) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 int presentDialog(const QString& text, int kind, int defaultButton)

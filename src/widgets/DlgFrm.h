@@ -62,6 +62,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // "J" and "N" answer a question without Alt, as the office's message boxes always have.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setKind(const QString& caption, const QColor& colour);

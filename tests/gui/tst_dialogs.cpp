@@ -95,6 +95,31 @@ private slots:
         QCOMPARE(Dialogs::MessageDialog(QStringLiteral("Spørgsmål"), dlgType, 0, 0), expected);
     }
 
+    // A question is answered by its letters alone, with or without Alt; other letters do nothing.
+    void lettersAnswer_data()
+    {
+        QTest::addColumn<int>("dlgType");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("n is no") << int(Dialogs::mtConfirmation) << "n" << Dialogs::mrNo;
+        QTest::newRow("J is yes") << int(Dialogs::mtConfirmation) << "J" << Dialogs::mrYes;
+        QTest::newRow("x is nothing, then n") << int(Dialogs::mtConfirmation) << "xn" << Dialogs::mrNo;
+        QTest::newRow("o closes a message") << int(Dialogs::mtInformation) << "o" << Dialogs::mrOk;
+    }
+
+    void lettersAnswer()
+    {
+        QFETCH(int, dlgType);
+        QFETCH(QString, keys);
+        QFETCH(int, expected);
+        QTimer::singleShot(0, [keys] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(qobject_cast<TDlgForm*>(dialog));
+            QTest::keyClicks(dialog, keys);
+        });
+        QCOMPARE(Dialogs::MessageDialog(QStringLiteral("Spørgsmål"), dlgType, 0, 0), expected);
+    }
+
     void closedWithoutAButtonIsCancel()
     {
         QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
