@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <iterator>
@@ -222,6 +224,9 @@ void TPokalForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        // A window manager may keep a dialog from being maximised; the full size gives the columns room anyway.
+        if (const QScreen* where = screen())
+            resize(where->availableGeometry().size());
         showMaximized();
         grdPokal->setFocus();
     }
