@@ -40,10 +40,10 @@ TossSource ClockSeededToss()
     return [generator] { return int(generator->bounded(100)); };
 }
 
-int CompareSubScores(double a, double b)
+int CompareSubScores(double a, double b) { return CompareSubScoreRanks(SubScoreRank(a), SubScoreRank(b)); }
+
+int CompareSubScoreRanks(int ra, int rb)
 {
-    const int ra = SubScoreRank(a);
-    const int rb = SubScoreRank(b);
     if (ra == rb)
         return 0;
     if (ra < 0)
@@ -479,7 +479,15 @@ void PrizeComputation::evaluateCollection(Evaluation& e)
 PrizeComputation::MemberFacts PrizeComputation::factsOf(int animal) const
 {
     const TAnimalRec& a = m_animals[size_t(animal)];
-    return {a.Point, a.Kropsform, a.Pelskval, a.Pelstaet, a.TFH, a.Koen};
+    return {a.Point,
+            a.Kropsform,
+            a.Pelskval,
+            a.Pelstaet,
+            a.TFH,
+            a.Koen,
+            SubScoreRank(a.Kropsform),
+            SubScoreRank(a.Pelskval),
+            SubScoreRank(a.Pelstaet)};
 }
 
 void PrizeComputation::addCandidate(const Evaluation& e, int lead, TPraemieType type, const QVector<int>& partners,
@@ -494,6 +502,9 @@ void PrizeComputation::addCandidate(const Evaluation& e, int lead, TPraemieType 
     c.rec.prmsorteret = numbersText(m_animals, sorted);
     c.rec.prmklasse = e.letter;
     c.rec.beregnet = false;
+    c.ranks = {SubScoreRank(c.rec.Kropsform),  SubScoreRank(c.rec.Pelskval), SubScoreRank(c.rec.Pelstaet),
+               SubScoreRank(c.rec.Antalunger), SubScoreRank(c.rec.Hunkond),  SubScoreRank(c.rec.Kuldens),
+               SubScoreRank(c.rec.Ungkond)};
     for (const int m : sorted)
         c.sorted << factsOf(m);
     for (const int m : partners)

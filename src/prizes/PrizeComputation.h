@@ -54,6 +54,8 @@ int CompareTypePreference(TPraemieType a, TPraemieType b);
 // unranked value (0, or one in no row) ranks ahead of any ranked one: that is the regulations' rule as the association
 // has always applied it, odd as it looks.
 int CompareSubScores(double a, double b);
+// The same for two values' SubScoreRank, for callers that have them already.
+int CompareSubScoreRanks(int rankA, int rankB);
 
 class PrizeComputation
 {
@@ -92,10 +94,26 @@ private:
         double pelstaet = 0;
         TTFH tfh = tHvid;
         TKoen koen = kHun;
+        // SubScoreRank of kropsform, pelskval and pelstaet.
+        int kropsformRank = -1;
+        int pelskvalRank = -1;
+        int pelstaetRank = -1;
+    };
+    // SubScoreRank of the lead's sub-scores, worked out once instead of in each of the sort's comparisons.
+    struct SubScoreRanks
+    {
+        int kropsform = -1;
+        int pelskval = -1;
+        int pelstaet = -1;
+        int antalunger = -1;
+        int hunkond = -1;
+        int kuldens = -1;
+        int ungkond = -1;
     };
     struct Candidate
     {
         TAnimalRec rec;
+        SubScoreRanks ranks;
         QVector<MemberFacts> sorted; // as prmsorteret
         QVector<MemberFacts> others; // as prmandre
         bool removed = false;

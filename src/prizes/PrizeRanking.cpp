@@ -61,11 +61,11 @@ int CompareTypePreference(TPraemieType a, TPraemieType b)
 int PrizeComputation::compareCandidates(const Candidate& a, const Candidate& b, QChar letter)
 {
     const auto subScores = [](const MemberFacts& x, const MemberFacts& y) {
-        int c = CompareSubScores(x.kropsform, y.kropsform);
+        int c = CompareSubScoreRanks(x.kropsformRank, y.kropsformRank);
         if (c == 0)
-            c = CompareSubScores(x.pelskval, y.pelskval);
+            c = CompareSubScoreRanks(x.pelskvalRank, y.pelskvalRank);
         if (c == 0)
-            c = CompareSubScores(x.pelstaet, y.pelstaet);
+            c = CompareSubScoreRanks(x.pelstaetRank, y.pelstaetRank);
         return c;
     };
     const auto membersCompare = [&](const QVector<MemberFacts>& x, const QVector<MemberFacts>& y) {
@@ -110,13 +110,13 @@ int PrizeComputation::compareCandidates(const Candidate& a, const Candidate& b, 
     if (letter == QLatin1Char('K'))
         return 0; // products are never tossed for: equal ones keep their order
     if (letter == QLatin1Char('D')) {
-        int c = CompareSubScores(x.Antalunger, y.Antalunger);
+        int c = CompareSubScoreRanks(a.ranks.antalunger, b.ranks.antalunger);
         if (c == 0)
-            c = CompareSubScores(x.Hunkond, y.Hunkond);
+            c = CompareSubScoreRanks(a.ranks.hunkond, b.ranks.hunkond);
         if (c == 0)
-            c = CompareSubScores(x.Kuldens, y.Kuldens);
+            c = CompareSubScoreRanks(a.ranks.kuldens, b.ranks.kuldens);
         if (c == 0)
-            c = CompareSubScores(x.Ungkond, y.Ungkond);
+            c = CompareSubScoreRanks(a.ranks.ungkond, b.ranks.ungkond);
         if (c != 0)
             return c;
         if (x.TFH != y.TFH)
@@ -125,11 +125,11 @@ int PrizeComputation::compareCandidates(const Candidate& a, const Candidate& b, 
     }
     if (x.Koen != y.Koen)
         return x.Koen == kHun ? 1 : -1; // when neither is a female, b ranks ahead
-    int c = CompareSubScores(x.Kropsform, y.Kropsform);
+    int c = CompareSubScoreRanks(a.ranks.kropsform, b.ranks.kropsform);
     if (c == 0)
-        c = CompareSubScores(x.Pelskval, y.Pelskval);
+        c = CompareSubScoreRanks(a.ranks.pelskval, b.ranks.pelskval);
     if (c == 0)
-        c = CompareSubScores(x.Pelstaet, y.Pelstaet);
+        c = CompareSubScoreRanks(a.ranks.pelstaet, b.ranks.pelstaet);
     if (c != 0)
         return c;
     if (x.TFH != y.TFH)

@@ -1,5 +1,6 @@
 #include "prizes/PrizeScales.h"
 
+#include <cmath>
 #include <vector>
 
 namespace Gobelinox::Prizes {
@@ -116,12 +117,23 @@ int SubScoreRank(double value)
 {
     if (value <= 0)
         return -1;
+    // The ranking asks this millions of times. Each column falls by its own step, so a value can sit in one row
+    // of a column only: that row is worked out from the step and checked against the table, and the first row
+    // of the (at most three) found is the value's rank, as walking the table would give.
     const std::span<const SubScoreRow> table = SubScoreRankTable();
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (table[i].of40 == value || table[i].of20 == value || table[i].of10 == value)
-            return int(i);
-    }
-    return -1;
+    int first = -1;
+    const auto tryColumn = [&](double top, double rowsPerPoint, double SubScoreRow::*column) {
+        const double row = std::round((top - value) * rowsPerPoint);
+        if (!(row >= 0 && row < double(table.size())))
+            return;
+        const int i = int(row);
+        if (table[size_t(i)].*column == value && (first < 0 || i < first))
+            first = i;
+    };
+    tryColumn(40, 2, &SubScoreRow::of40);
+    tryColumn(20, 4, &SubScoreRow::of20);
+    tryColumn(10, 8, &SubScoreRow::of10);
+    return first;
 }
 
 QString BuildPriorityString(QChar letter, const PrizeRules& rules)
