@@ -14,6 +14,13 @@ namespace Gobelinox::Json {
 
 // ------------------------------------------------------------------------------------------------------ values
 
+Value::Value(Kind kind) : m_kind(kind) {}
+
+Value Value::null() { return Value(); }
+Value Value::boolean(bool value) { return Value(value ? Kind::True : Kind::False); }
+Value Value::array() { return Value(Kind::Array); }
+Value Value::object() { return Value(Kind::Object); }
+
 Value Value::numberText(const QString& text)
 {
     Value v(Kind::Number);

@@ -30,8 +30,8 @@ public:
     struct Member;
 
     Value() = default;
-    static Value null() { return Value(); }
-    static Value boolean(bool value) { return Value(value ? Kind::True : Kind::False); }
+    static Value null();
+    static Value boolean(bool value);
     // `text` must be a JSON number; it is written as it stands.
     static Value numberText(const QString& text);
     static Value number(qint64 value);
@@ -40,8 +40,8 @@ public:
     static Value number(double value);
     static Value numberAtFloatPrecision(double value);
     static Value string(const QString& text);
-    static Value array() { return Value(Kind::Array); }
-    static Value object() { return Value(Kind::Object); }
+    static Value array();
+    static Value object();
 
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
@@ -65,7 +65,8 @@ public:
     bool operator==(const Value& other) const;
 
 private:
-    explicit Value(Kind kind) : m_kind(kind) {}
+    // Out of line: Member is complete only below the class.
+    explicit Value(Kind kind);
 
     Kind m_kind = Kind::Null;
     QString m_text;
