@@ -5,17 +5,24 @@
 #include "ShowFixture.h"
 #include "entries/EntryTestSupport.h"
 
+#include "app/frmMain.h"
 #include "common/Dialogs.h"
+#include "common/uGlobal.h"
 #include "data/DataStore.h"
 #include "data/dataset/EditScope.h"
 #include "data/fb/FbDatabase.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
+#include "data/frmDb.h"
 #include "prizes/PrizeInputs.h"
 #include "prizes/frmPraemie.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Gobelinox;
@@ -328,6 +335,53 @@ private slots:
         // The earlier run's fields were emptied before the refusal; the step waits for a run that ends.
         QCOMPARE(storedPointColumn(6, QStringLiteral("Samlet")).toDouble(), 96.0);
         QCOMPARE(dm().GetSynchronizeStep(), 9);
+    }
+
+    // The main window's four ways in: the button, the menu and the exchange's entries 10 and 11. The show is
+    // written and read again around the window, which works with write-through off.
+    void mainWindowOpensItFourWays()
+    {
+        m_show->close();
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("prog/Data")));
+        uGlobal::InitPaths(dir.filePath(QStringLiteral("prog/skue")));
+        uGlobal::ResetToDefaults();
+        for (const char* f : {"SKUE - TOM.GDB", "STANDARD.GDB", "MEDLEM.FDB"}) {
+            const QString name = QString::fromLatin1(f);
+            QVERIFY(QFile::copy(ShowFixture::shippedFile(name), uGlobal::Folders().DataFolder + name));
+            QFile::setPermissions(uGlobal::Folders().DataFolder + name, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        TMainForm main;
+        main.FirstStart = false;
+        EntryTest::whenModal<TDatabaseForm>([](TDatabaseForm* db) {
+            db->edDb->setText(QStringLiteral("Demo"));
+            db->btnOkClick();
+        });
+        main.btnDatabaseClick();
+        QVERIFY(dmMain);
+
+        int opened = 0;
+        bool writeThroughWhileOpen = true;
+        const auto openAndClose = [&](const std::function<void()>& open) {
+            EntryTest::whenModal<TPraemieForm>([&](TPraemieForm* form) {
+                ++opened;
+                writeThroughWhileOpen = dmMain->GeneralAfterPostActive;
+                form->close();
+            });
+            open();
+        };
+        openAndClose([&] { main.btnPraemie->click(); });
+        openAndClose([&] { main.miPraemie->trigger(); });
+        main.miBeregnprmier->setEnabled(true); // as the exchange menu enables them at their steps
+        main.miUploadpointStambogssystem->setEnabled(true);
+        openAndClose([&] { main.miBeregnprmier->trigger(); });
+        openAndClose([&] { main.miUploadpointStambogssystem->trigger(); });
+        QCOMPARE(opened, 4);
+        QVERIFY(!writeThroughWhileOpen);
+        QVERIFY(dmMain && dmMain->isOpen());
+        QVERIFY(dmMain->GeneralAfterPostActive);
+        QVERIFY(main.btnPraemie->isEnabled());
+        QVERIFY(main.closeDataModule());
     }
 };
 
