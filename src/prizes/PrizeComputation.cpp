@@ -502,9 +502,18 @@ void PrizeComputation::addCandidate(const Evaluation& e, int lead, TPraemieType 
     c.rec.prmsorteret = numbersText(m_animals, sorted);
     c.rec.prmklasse = e.letter;
     c.rec.beregnet = false;
-    c.ranks = {SubScoreRank(c.rec.Kropsform),  SubScoreRank(c.rec.Pelskval), SubScoreRank(c.rec.Pelstaet),
-               SubScoreRank(c.rec.Antalunger), SubScoreRank(c.rec.Hunkond),  SubScoreRank(c.rec.Kuldens),
-               SubScoreRank(c.rec.Ungkond)};
+    c.lead = {c.rec.Point,
+              c.rec.pidx,
+              c.rec.Koen,
+              c.rec.TFH,
+              c.rec.pt,
+              SubScoreRank(c.rec.Kropsform),
+              SubScoreRank(c.rec.Pelskval),
+              SubScoreRank(c.rec.Pelstaet),
+              SubScoreRank(c.rec.Antalunger),
+              SubScoreRank(c.rec.Hunkond),
+              SubScoreRank(c.rec.Kuldens),
+              SubScoreRank(c.rec.Ungkond)};
     for (const int m : sorted)
         c.sorted << factsOf(m);
     for (const int m : partners)

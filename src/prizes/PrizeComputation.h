@@ -99,9 +99,15 @@ private:
         int pelskvalRank = -1;
         int pelstaetRank = -1;
     };
-    // SubScoreRank of the lead's sub-scores, worked out once instead of in each of the sort's comparisons.
-    struct SubScoreRanks
+    // What the comparisons of the ranking read of the lead, with its sub-scores' SubScoreRank worked out once:
+    // small and kept side by side for one competition group, so that the sort's comparisons stay in the cache.
+    struct LeadFacts
     {
+        double point = 0;
+        int pidx = 0;
+        TKoen koen = kHun;
+        TTFH tfh = tHvid;
+        TPraemieType pt = pUkendt;
         int kropsform = -1;
         int pelskval = -1;
         int pelstaet = -1;
@@ -113,7 +119,7 @@ private:
     struct Candidate
     {
         TAnimalRec rec;
-        SubScoreRanks ranks;
+        LeadFacts lead;
         QVector<MemberFacts> sorted; // as prmsorteret
         QVector<MemberFacts> others; // as prmandre
         bool removed = false;
@@ -160,6 +166,8 @@ private:
 
     int compareAnimals(const TAnimalRec& a, const TAnimalRec& b, QChar letter, bool toss);
     int compareCandidates(const Candidate& a, const Candidate& b, QChar letter);
+    // The same with the leads' facts at hand; the candidates are read only for class L and the members.
+    int compareCandidates(const Candidate& a, const LeadFacts& x, const Candidate& b, const LeadFacts& y, QChar letter);
     int drawToss();
 
     void addCandidate(const Evaluation& e, int lead, TPraemieType type, const QVector<int>& partners,

@@ -60,27 +60,33 @@ int CompareTypePreference(TPraemieType a, TPraemieType b)
 
 int PrizeComputation::compareCandidates(const Candidate& a, const Candidate& b, QChar letter)
 {
-    const auto subScores = [](const MemberFacts& x, const MemberFacts& y) {
-        int c = CompareSubScoreRanks(x.kropsformRank, y.kropsformRank);
+    return compareCandidates(a, a.lead, b, b.lead, letter);
+}
+
+int PrizeComputation::compareCandidates(const Candidate& a, const LeadFacts& x, const Candidate& b, const LeadFacts& y,
+                                        QChar letter)
+{
+    const auto subScores = [](const MemberFacts& p, const MemberFacts& q) {
+        int c = CompareSubScoreRanks(p.kropsformRank, q.kropsformRank);
         if (c == 0)
-            c = CompareSubScoreRanks(x.pelskvalRank, y.pelskvalRank);
+            c = CompareSubScoreRanks(p.pelskvalRank, q.pelskvalRank);
         if (c == 0)
-            c = CompareSubScoreRanks(x.pelstaetRank, y.pelstaetRank);
+            c = CompareSubScoreRanks(p.pelstaetRank, q.pelstaetRank);
         return c;
     };
-    const auto membersCompare = [&](const QVector<MemberFacts>& x, const QVector<MemberFacts>& y) {
-        const qsizetype n = std::min(x.size(), y.size());
+    const auto membersCompare = [&](const QVector<MemberFacts>& p, const QVector<MemberFacts>& q) {
+        const qsizetype n = std::min(p.size(), q.size());
         for (qsizetype i = 0; i < n; ++i) {
-            if (const int c = subScores(x[i], y[i]))
+            if (const int c = subScores(p[i], q[i]))
                 return c;
         }
         return 0;
     };
-    const auto membersColour = [](const QVector<MemberFacts>& x, const QVector<MemberFacts>& y) {
-        const qsizetype n = std::min(x.size(), y.size());
+    const auto membersColour = [](const QVector<MemberFacts>& p, const QVector<MemberFacts>& q) {
+        const qsizetype n = std::min(p.size(), q.size());
         for (qsizetype i = 0; i < n; ++i) {
-            if (x[i].tfh != y[i].tfh)
-                return y[i].tfh > x[i].tfh ? 1 : -1;
+            if (p[i].tfh != q[i].tfh)
+                return q[i].tfh > p[i].tfh ? 1 : -1;
         }
         return 0;
     };
@@ -101,39 +107,37 @@ int PrizeComputation::compareCandidates(const Candidate& a, const Candidate& b, 
         return toss();
     }
 
-    const TAnimalRec& x = a.rec;
-    const TAnimalRec& y = b.rec;
-    if (x.Point != y.Point)
-        return sign(x.Point - y.Point);
+    if (x.point != y.point)
+        return sign(x.point - y.point);
     if (x.pidx != y.pidx)
         return x.pidx > y.pidx ? 1 : -1;
     if (letter == QLatin1Char('K'))
         return 0; // products are never tossed for: equal ones keep their order
     if (letter == QLatin1Char('D')) {
-        int c = CompareSubScoreRanks(a.ranks.antalunger, b.ranks.antalunger);
+        int c = CompareSubScoreRanks(x.antalunger, y.antalunger);
         if (c == 0)
-            c = CompareSubScoreRanks(a.ranks.hunkond, b.ranks.hunkond);
+            c = CompareSubScoreRanks(x.hunkond, y.hunkond);
         if (c == 0)
-            c = CompareSubScoreRanks(a.ranks.kuldens, b.ranks.kuldens);
+            c = CompareSubScoreRanks(x.kuldens, y.kuldens);
         if (c == 0)
-            c = CompareSubScoreRanks(a.ranks.ungkond, b.ranks.ungkond);
+            c = CompareSubScoreRanks(x.ungkond, y.ungkond);
         if (c != 0)
             return c;
-        if (x.TFH != y.TFH)
-            return y.TFH > x.TFH ? 1 : -1;
+        if (x.tfh != y.tfh)
+            return y.tfh > x.tfh ? 1 : -1;
         return toss();
     }
-    if (x.Koen != y.Koen)
-        return x.Koen == kHun ? 1 : -1; // when neither is a female, b ranks ahead
-    int c = CompareSubScoreRanks(a.ranks.kropsform, b.ranks.kropsform);
+    if (x.koen != y.koen)
+        return x.koen == kHun ? 1 : -1; // when neither is a female, b ranks ahead
+    int c = CompareSubScoreRanks(x.kropsform, y.kropsform);
     if (c == 0)
-        c = CompareSubScoreRanks(a.ranks.pelskval, b.ranks.pelskval);
+        c = CompareSubScoreRanks(x.pelskval, y.pelskval);
     if (c == 0)
-        c = CompareSubScoreRanks(a.ranks.pelstaet, b.ranks.pelstaet);
+        c = CompareSubScoreRanks(x.pelstaet, y.pelstaet);
     if (c != 0)
         return c;
-    if (x.TFH != y.TFH)
-        return y.TFH > x.TFH ? 1 : -1;
+    if (x.tfh != y.tfh)
+        return y.tfh > x.tfh ? 1 : -1;
     if (isThreeOrFourAnimalGroup(x.pt) && isThreeOrFourAnimalGroup(y.pt)) {
         if (const int c = membersCompare(a.others, b.others))
             return c;
@@ -145,20 +149,32 @@ int PrizeComputation::compareCandidates(const Candidate& a, const Candidate& b, 
 
 void PrizeComputation::exchangeSort(std::vector<int>& group, const QString& priorities)
 {
-    // Everything the first three rules read, looked up once per member so that each of the quadratic number of
-    // comparisons costs a few integer tests.
+    // Everything the rules read of a lead, copied once per member side by side, so that each of the quadratic
+    // number of comparisons costs a few integer tests on memory at hand; only the swapped keys move.
     struct Key
     {
         int pidx;
         int priority;
         TPraemieType type;
+        int slot; // into `facts` and `letters`
+        double point;
+        bool classL;
     };
     std::vector<Key> keys;
+    std::vector<LeadFacts> facts;
+    std::vector<QChar> letters;
     keys.reserve(group.size());
+    facts.reserve(group.size());
+    letters.reserve(group.size());
     for (const int c : group) {
-        const TAnimalRec& r = m_candidates[size_t(c)].rec;
-        keys.push_back({r.pidx, int(priorities.indexOf(r.prmklasse)), r.pt});
+        const Candidate& candidate = m_candidates[size_t(c)];
+        const TAnimalRec& r = candidate.rec;
+        keys.push_back({r.pidx, int(priorities.indexOf(r.prmklasse)), r.pt, int(facts.size()), candidate.lead.point,
+                        r.prmklasse == QLatin1Char('L')});
+        facts.push_back(candidate.lead);
+        letters.push_back(r.prmklasse);
     }
+
     for (size_t i = 0; i < group.size(); ++i) {
         for (size_t j = i + 1; j < group.size(); ++j) {
             const Key& x = keys[i];
@@ -168,10 +184,15 @@ void PrizeComputation::exchangeSort(std::vector<int>& group, const QString& prio
                 swap = y.priority < x.priority;
                 if (!swap && y.priority == x.priority) {
                     const int preference = CompareTypePreference(y.type, x.type);
-                    swap = preference == 1 ||
-                           (preference == 0 &&
-                            compareCandidates(m_candidates[size_t(group[j])], m_candidates[size_t(group[i])],
-                                              m_candidates[size_t(group[i])].rec.prmklasse) > 0);
+                    // Outside class L the points decide first, and most pairs differ there.
+                    if (preference == 0 && !x.classL && y.point != x.point)
+                        swap = y.point > x.point;
+                    else
+                        swap =
+                            preference == 1 ||
+                            (preference == 0 && compareCandidates(m_candidates[size_t(group[j])], facts[size_t(y.slot)],
+                                                                  m_candidates[size_t(group[i])], facts[size_t(x.slot)],
+                                                                  letters[size_t(x.slot)]) > 0);
                 }
             }
             if (swap) {
