@@ -77,7 +77,13 @@ void writeResults(TdmMain& dm, const QVector<TPraemieRec>& results, PrizeRunObse
         clear.execute();
         clear.close();
         dm.store.taMain.commit();
-        dm.refresh(dm.cdsPraemie);
+        // The table is empty now, and so are the rows in memory, without reading back a table that holds only
+        // deleted versions (a read straight after the delete is the one that collects them, at 10,000 rows a
+        // tenth of a second). Unwritten changes to it refuse the reread as ever.
+        if (dm.cdsPraemie.store()->hasChanges())
+            dm.refresh(dm.cdsPraemie);
+        else
+            dm.cdsPraemie.loadRecords({});
     }
     if (results.isEmpty())
         return;
