@@ -224,9 +224,11 @@ QVector<TPraemieRec> PrizeComputation::rank(RankingObserver* observer)
     int groupNumber = 0;
     for (int i = 0; i < count; ++i) {
         Candidate& opener = m_candidates[size_t(i)];
+        // The bar follows the walk through every candidate, also those an earlier group took, so that it ends
+        // full however few groups there are.
+        observer->candidateReached(i, count);
         if (opener.removed || opener.rec.beregnet)
             continue;
-        observer->candidateReached(i, count);
         opener.rec.beregnet = true;
         const QChar letter = opener.rec.prmklasse;
         auto known = priorityStrings.constFind(letter);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -150,6 +151,11 @@ private:
             QVERIFY(!form.btnStart->isEnabled());
             QVERIFY(form.btnClose->isEnabled());
             QCOMPARE(form.lbAction->text(), QStringLiteral("Slut"));
+            // A run that ends has every bar full, the prize bar too when one group took all the candidates.
+            if (form.lastRun().completed) {
+                for (const QProgressBar* bar : form.findChildren<QProgressBar*>())
+                    QCOMPARE(bar->value(), bar->maximum());
+            }
         }();
         const PrizeRunResult result = form.lastRun();
         form.close();
