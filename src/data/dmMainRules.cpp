@@ -33,6 +33,12 @@ QString newVariantKey()
     return StrUtils::NewRecordID(QStringLiteral("VR") + QString::number(QRandomGenerator::global()->bounded(100)));
 }
 
+// A question whose default answer is no, for deletions that cannot be taken back.
+bool confirmNo(const QString& question)
+{
+    return Dialogs::ShowDialog(question, Dialogs::dkConfirmation, Dialogs::mrNo) == Dialogs::mrYes;
+}
+
 // The show's short date format.
 QString shortDate(const QDate& date) { return date.toString(QStringLiteral("dd-MM-yyyy")); }
 } // namespace
@@ -144,6 +150,18 @@ void TdmMain::defineRules()
     };
     cdsMedlem.beforeDelete = [this](Dataset&) {
         if (!confirm(QStringLiteral("Ønsker du at slette dette medlem ?")))
+            throw SilentAbort();
+    };
+    // Animals of shows refer to the variant list's entries, and the next opening drops every breed's variant
+    // that points to a deleted entry: neither goes on one click. The default answer is no.
+    cdsVarlist.beforeDelete = [this](Dataset&) {
+        if (!skipDeleteQuestions &&
+            !confirmNo(QStringLiteral("Ønsker du at slette denne Variant ?") + kLineBreak +
+                       QStringLiteral("Racernes varianter med den slettes også, og dyr med den mister deres variant.")))
+            throw SilentAbort();
+    };
+    cdsRacePoint.beforeDelete = [this](Dataset&) {
+        if (!skipDeleteQuestions && !confirmNo(QStringLiteral("Ønsker du at slette dette pointskema ?")))
             throw SilentAbort();
     };
 }
@@ -346,12 +364,23 @@ void TdmMain::deleteBreedsOfGroup()
 void TdmMain::deleteBreedCascade(Dataset& breeds)
 {
     const QVariant breedKey = breeds.field(QStringLiteral("Uniquekey")).value();
+    // Keys come from the herd book too and may hold any character; they are compared as values, never spliced
+    // into a filter text. A breed without a key owns nothing, not every row that has no breed.
+    const bool keyed = breedKey.isValid() && !breedKey.isNull();
+    const QString key = breedKey.toString();
+    const auto ofTheBreed = [keyed, key](Dataset& rows) {
+        const int field = rows.fieldIndex(QStringLiteral("RaceUQ"));
+        rows.setFilter([keyed, key, field](const Dataset& ds, const Record& r) {
+            const QVariant value = ds.valueOf(r, field);
+            return keyed && value.isValid() && !value.isNull() && value.toString() == key;
+        });
+    };
     CommitTransactions();
     // Variants and schemes of the breed, found through clones whose master is not the breed grid.
     Dataset variants(QStringLiteral("cdsVariantCascade"));
     variants.cloneCursor(&cdsVariant);
     variants.open();
-    variants.setFilterText(QStringLiteral("RaceUQ = '") + breedKey.toString() + QStringLiteral("'"));
+    ofTheBreed(variants);
     while (!variants.isEmpty()) {
         variants.first();
         variants.deleteRecord();
@@ -361,7 +390,7 @@ void TdmMain::deleteBreedCascade(Dataset& breeds)
     Dataset schemes(QStringLiteral("cdsRacePointCascade"));
     schemes.cloneCursor(&cdsRacePoint);
     schemes.open();
-    schemes.setFilterText(QStringLiteral("RaceUQ = '") + breedKey.toString() + QStringLiteral("'"));
+    ofTheBreed(schemes);
     while (!schemes.isEmpty()) {
         schemes.first();
         schemes.deleteRecord();
