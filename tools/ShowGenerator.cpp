@@ -4,12 +4,14 @@
 #include "common/RecordID.h"
 #include "data/dmMainDb.h"
 #include "data/dmMainSchema.h"
+#include "judging/PointRules.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 using namespace Gobelinox::Data;
 
@@ -488,10 +490,12 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
 
     if (plan.points) {
         RecordStore& points = *dm.cdsPoint.store();
+        const int otherClassesField = animalStore.fieldIndex(QStringLiteral("Andreklasser"));
         const RecordStore& schemes = *dm.cdsRacePoint.store();
         for (size_t i = 0; i < animals.size(); ++i) {
             const Animal& a = animals[i];
-            if (!a.cameToShow || a.withoutPoints)
+            // Class I is judged without a card.
+            if (!a.cameToShow || a.withoutPoints || !Judging::ClassIsJudged(a.klasse))
                 continue;
             Row p(points);
             p.set("Katalognr", int(i + 1))
@@ -499,20 +503,37 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
                 .set("Dommer", judgeKeys[int(i * size_t(judgeKeys.size()) / animals.size())]);
             if (a.klasse == QLatin1String("Q") || a.klasse == QLatin1String("K") || a.klasse == QLatin1String("D"))
                 p.set("Calc", a.klasse);
-            if (plan.prizes && (a.klasse == QLatin1String("D") || a.klasse == QLatin1String("K"))) {
-                // The fixed layouts: a doe with her litter on the four litter fields, a product on its total.
+            if (plan.prizes && (a.klasse == QLatin1String("K") || a.klasse == QLatin1String("Q"))) {
+                // A product and a pet on the rows the points window shows them with: the product's table by
+                // its letter, the pet's six rows with the maxima of the breed's first scheme.
+                std::optional<Judging::PointScheme> scheme;
+                if (a.klasse == QLatin1String("Q") && !breeds[a.breed].schemes.isEmpty())
+                    scheme = Judging::PointSchemeFromRecord(dm.cdsRacePoint, *breeds[a.breed].schemes.first());
+                const std::optional<Judging::ScoreLayout> layout = Judging::BuildScoreLayout(
+                    {a.klasse, QString(), a.record->values[otherClassesField].toString()}, scheme ? &*scheme : nullptr);
                 double total = 0;
-                if (a.klasse == QLatin1String("D")) {
-                    for (const auto& [field, max] : {std::pair<const char*, int>{"Antungerkuld", 20},
-                                                     {"Hunkondpleje", 30},
-                                                     {"Kuldensartethed", 30},
-                                                     {"Ungerkondpleje", 20}}) {
-                        const double score = max - 0.5 * prizeRng.bounded(4);
-                        p.set(field, score);
-                        total += score;
-                    }
-                } else {
-                    total = 90 + 0.5 * prizeRng.bounded(16);
+                for (int row = 0; layout && row < layout->rows.size(); ++row) {
+                    const QString field = Judging::StoredField(*layout, row);
+                    bool numeric = false;
+                    const double maximum = layout->rows[row].maximum.toDouble(&numeric);
+                    if (field.isEmpty() || !numeric || maximum <= 0)
+                        continue;
+                    const double score = maximum - 0.5 * prizeRng.bounded(maximum >= 10 ? 4 : 2);
+                    p.set(field.toLatin1().constData(), score);
+                    total += score;
+                }
+                if (total > 0)
+                    p.set("Samlet", total);
+            } else if (plan.prizes && a.klasse == QLatin1String("D")) {
+                // A doe with her litter on the four litter fields.
+                double total = 0;
+                for (const auto& [field, max] : {std::pair<const char*, int>{"Antungerkuld", 20},
+                                                 {"Hunkondpleje", 30},
+                                                 {"Kuldensartethed", 30},
+                                                 {"Ungerkondpleje", 20}}) {
+                    const double score = max - 0.5 * prizeRng.bounded(4);
+                    p.set(field, score);
+                    total += score;
                 }
                 p.set("Samlet", total);
             } else {
