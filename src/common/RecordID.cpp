@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QThread>
+#include <limits>
 
 namespace Gobelinox::StrUtils {
 namespace {
@@ -18,6 +19,9 @@ struct GeneratorState
     Clock clock;
     RandomSource random;
     std::function<void()> waitHook;
+    // The local time's offset from UTC, looked up once a minute (see localMsecsNow).
+    qint64 offsetMinute = std::numeric_limits<qint64>::min();
+    qint64 offsetMsecs = 0;
 };
 
 GeneratorState& state()
@@ -26,7 +30,39 @@ GeneratorState& state()
     return s;
 }
 
-QDateTime now() { return state().clock ? state().clock() : QDateTime::currentDateTime(); }
+// Milliseconds since the start of day one of a local time.
+qint64 localMsecs(const QDateTime& localTime)
+{
+    static const qint64 dayOne = QDate(1, 1, 1).toJulianDay();
+    const qint64 day = localTime.date().toJulianDay() - dayOne + 1;
+    return day * 86400000LL + localTime.time().msecsSinceStartOfDay();
+}
+
+qint64 roundedSeconds(qint64 msecs)
+{
+    qint64 seconds = msecs / 1000;
+    const qint64 rest = msecs % 1000;
+    if (rest > 500 || (rest == 500 && seconds % 2 != 0))
+        ++seconds;
+    return seconds;
+}
+
+// The local clock. Asking for the local date and time looks the time zone up every time, some microseconds,
+// and a bulk write makes thousands of keys a second; the zone's offset can only change on a whole minute, so it
+// is looked up once a minute and added to the plain UTC clock.
+qint64 localMsecsNow()
+{
+    GeneratorState& s = state();
+    if (s.clock)
+        return localMsecs(s.clock());
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    const qint64 minute = utc >= 0 ? utc / 60000 : (utc - 59999) / 60000;
+    if (minute != s.offsetMinute) {
+        s.offsetMinute = minute;
+        s.offsetMsecs = localMsecs(QDateTime::fromMSecsSinceEpoch(utc)) - utc;
+    }
+    return utc + s.offsetMsecs;
+}
 
 int randomStart()
 {
@@ -56,24 +92,14 @@ void waitForNextSecond()
 
 } // namespace
 
-qint64 RecordSeconds(const QDateTime& localTime)
-{
-    static const qint64 dayOne = QDate(1, 1, 1).toJulianDay();
-    const qint64 day = localTime.date().toJulianDay() - dayOne + 1;
-    const qint64 msecs = day * 86400000LL + localTime.time().msecsSinceStartOfDay();
-    qint64 seconds = msecs / 1000;
-    const qint64 rest = msecs % 1000;
-    if (rest > 500 || (rest == 500 && seconds % 2 != 0))
-        ++seconds;
-    return seconds;
-}
+qint64 RecordSeconds(const QDateTime& localTime) { return roundedSeconds(localMsecs(localTime)); }
 
 QString NewRecordID(const QString& prefix)
 {
     GeneratorState& s = state();
     qint64 fullAt = -1; // the clock's second when the second in use was found full
     for (;;) {
-        const qint64 clockSecond = RecordSeconds(now());
+        const qint64 clockSecond = roundedSeconds(localMsecsNow());
         if (clockSecond > s.second) {
             openSecond(clockSecond);
             break;
@@ -112,6 +138,7 @@ void resetRecordIdState()
     s.second = -1;
     s.counter = 0;
     s.issued = 0;
+    s.offsetMinute = std::numeric_limits<qint64>::min();
 }
 
 } // namespace Gobelinox::StrUtils

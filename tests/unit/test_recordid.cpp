@@ -1,7 +1,9 @@
 #include "common/RecordID.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace Gobelinox::StrUtils;
@@ -298,4 +300,29 @@ TEST_F(RecordIdTest, TheSystemRandomSourceGivesACounterOfFourDigits)
     EXPECT_EQ(first.left(10), QStringLiteral("0EDD4595C0"));
     EXPECT_EQ(first.mid(14), QStringLiteral("HVXZZZ"));
     EXPECT_EQ(counterOf(second), (counterOf(first) + 1) % 10000);
+}
+
+// The system clock is read as UTC plus the zone's offset: a key's second is the local time's, rounded, also in
+// a zone a quarter of an hour off the hour.
+TEST_F(RecordIdTest, TheSystemClockGivesTheLocalSecond)
+{
+    const QByteArray zone = qgetenv("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+    });
+    for (const char* tz : {"UTC", "Asia/Kathmandu", "America/St_Johns"}) {
+        qputenv("TZ", tz);
+        tzset();
+        resetRecordIdState();
+        setRecordIdClock({});
+        const qint64 before = RecordSeconds(QDateTime::currentDateTime());
+        const qint64 second = secondOf(NewRecordID(QStringLiteral("HVX")));
+        const qint64 after = RecordSeconds(QDateTime::currentDateTime());
+        EXPECT_GE(second, before) << tz;
+        EXPECT_LE(second, after) << tz;
+    }
 }
