@@ -12,6 +12,7 @@
 #include "prizes/frmPokal.h"
 #include "prizes/frmPraemie.h"
 #include "show/frmUdstil.h"
+#include "standard/frmRaceVar.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/OpenAddress.h"
 #include "widgets/UpdateErrorDialog.h"
@@ -228,6 +229,7 @@ void TMainForm::createMenus()
     connect(miSkue, &QAction::triggered, this, &TMainForm::btnUdstilClick);
     connect(miDeltagere, &QAction::triggered, this, &TMainForm::btnDeltagerClick);
     connect(miMedlemmer, &QAction::triggered, this, &TMainForm::miMedlemmerClick);
+    connect(miRacerogvarianter, &QAction::triggered, this, &TMainForm::btnRacerClick);
     connect(miPoint, &QAction::triggered, this, &TMainForm::btnPointClick);
     connect(miPokal, &QAction::triggered, this, &TMainForm::miPokalClick);
     connect(miPraemie, &QAction::triggered, this, &TMainForm::miPraemieClick);
@@ -260,6 +262,7 @@ void TMainForm::createExchangeMenu()
         QStringLiteral("11. (5) &Upload point til Stambogssystem"));
     for (QAction* entry : exchangeEntries())
         entry->setEnabled(false);
+    connect(miSynkroniserracedatabase, &QAction::triggered, this, &TMainForm::miSynkroniserracedatabaseClick);
     connect(miTildelKatalognumre, &QAction::triggered, this, &TMainForm::miTildelKatalognumreClick);
     connect(miIndtastpoint, &QAction::triggered, this, &TMainForm::btnPointClick);
     connect(miBeregnprmier, &QAction::triggered, this, &TMainForm::miPraemieClick);
@@ -557,6 +560,23 @@ void TMainForm::miMedlemmerClick()
             TMedlemForm form(this);
             form.exec();
         });
+}
+
+void TMainForm::btnRacerClick() { openRaceWindow(false); }
+
+void TMainForm::miSynkroniserracedatabaseClick() { openRaceWindow(true); }
+
+void TMainForm::openRaceWindow(bool synchronize)
+{
+    openWorkWindow(
+        nullptr,
+        [this] {
+            reread(m_dm->cdsGruppe);
+            reread(m_dm->cdsRacer);
+            reread(m_dm->cdsVariant);
+            m_dm->CommitTransactions();
+        },
+        [this, synchronize] { TRaceVariantForm::execute(*m_dm, this, synchronize); });
 }
 
 void TMainForm::showEvent(QShowEvent* event)

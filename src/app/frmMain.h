@@ -92,6 +92,8 @@ public slots:
     void miPraemieClick();
     void miUploadpointStambogssystemClick();
     void miMedlemmerClick();
+    void btnRacerClick();
+    void miSynkroniserracedatabaseClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -116,6 +118,8 @@ private:
     void reread(Gobelinox::Data::Dataset& dataset);
     // The prize window, with the show closed and opened again before and after it, also when an error escapes.
     void openPrizeWindow(bool synchronize);
+    // The breed standard window; from the exchange's first step it fetches from the herd book by itself.
+    void openRaceWindow(bool synchronize);
 
     std::unique_ptr<TdmMain> m_dm;
     // A close could not write everything; the user was told that closing again gives it up.

@@ -1,0 +1,398 @@
+#include "standard/frmRaceVar.h"
+
+#include "data/dmMainDb.h"
+#include "data/dmMainSchema.h"
+#include "entries/EntryUi.h"
+#include "standard/frmVlgVar.h"
+#include "widgets/DatasetTableView.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/NavigatorBar.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Gobelinox;
+using namespace Gobelinox::Data;
+using Gobelinox::Widgets::DatasetTableView;
+using Gobelinox::Widgets::NavigatorBar;
+
+namespace {
+const QString kOnlineUQ = QStringLiteral("OnlineUQ");
+const QString kOnlineCaption = QStringLiteral("Online nøgle");
+const QString kSchatdaek = QStringLiteral("Schatdaek");
+
+// The categories a class-Q group does not judge: every scheme column from Vaegt to Kondition.
+QStringList ordinaryCategories() { return Schema::kSchemeCategories.mid(0, 23); }
+
+QStringList letters() { return {"A", "B", "C", "D", "E", "F", "G", "H"}; }
+
+// A header whose chosen sections write their caption upwards, so that a column of two-digit maxima needs no
+// more room than its numbers while "Kroptegnfarve" stays readable.
+class UprightHeader : public QHeaderView
+{
+public:
+    explicit UprightHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    void setUpright(const QSet<int>& sections)
+    {
+        m_upright = sections;
+        updateGeometry();
+        viewport()->update();
+    }
+    bool isUpright(int section) const { return m_upright.contains(section); }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        const QFontMetrics metrics(font());
+        int longest = 0;
+        for (int section : m_upright) {
+            if (section < count() && !isSectionHidden(section))
+                longest = std::max(longest, metrics.horizontalAdvance(captionOf(section)));
+        }
+        size.setHeight(std::max(size.height(), longest + 2 * metrics.averageCharWidth() + 8));
+        return size;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!m_upright.contains(logicalIndex)) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        // The section's frame as the style draws it, then the caption turned a quarter to the left.
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        option.text.clear();
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->save();
+        painter->translate(rect.left() + rect.width() / 2, rect.bottom() - 4);
+        painter->rotate(-90);
+        const QFontMetrics metrics(font());
+        const QRect text(0, -metrics.height() / 2, rect.height() - 8, metrics.height());
+        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, captionOf(logicalIndex));
+        painter->restore();
+    }
+
+private:
+    QString captionOf(int section) const
+    {
+        return model() ? model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    }
+
+    QSet<int> m_upright;
+};
+
+// Only the fields the dataset has, in the order asked for: F, G and H came with a later schema.
+QStringList existing(const Dataset& ds, const QStringList& fields)
+{
+    QStringList present;
+    for (const QString& f : fields)
+        if (ds.fieldIndex(f) >= 0)
+            present << f;
+    return present;
+}
+} // namespace
+
+TRaceVariantForm::TRaceVariantForm(TdmMain& dm, QWidget* parent) : WorkWindow(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("RaceVariantForm"));
+    setWindowTitle(QStringLiteral("Racer og Varianter"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+
+    QStringList scheme = {"Sortering", "Tegnet", "Farvet", "Hvid", "Bem"};
+    scheme << Schema::kSchemeCategories.mid(0, 23) << letters() << kOnlineUQ;
+    m_schemeFields = existing(dm.cdsRacePoint, scheme);
+    for (const QString& f : existing(dm.cdsRacePoint, QStringList{kSchatdaek} + letters().mid(0, 6)))
+        m_schemeLabels.insert(f, dm.cdsRacePoint.fieldDef(dm.cdsRacePoint.fieldIndex(f)).label);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    btnSynchronize = new QPushButton(QStringLiteral("&Synkroniser"), this);
+    btnSynchronize->setObjectName(QStringLiteral("btnSynchronize"));
+    // The fetch from the herd book belongs to the web layer, which this build does not have: a button that
+    // could only fail stays out of sight, and the local standard is edited as always.
+    btnSynchronize->setVisible(false);
+    outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Racer og varianter"), btnSynchronize));
+
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    outer->addWidget(pcMain, 1);
+
+    // Groups and breeds side by side, the breed's schemes below across the whole width.
+    tsRacer = new QWidget(pcMain);
+    tsRacer->setObjectName(QStringLiteral("tsRacer"));
+    auto* racerLayout = new QVBoxLayout(tsRacer);
+    auto* split = new QSplitter(Qt::Vertical, tsRacer);
+    auto* topRow = new QWidget(split);
+    auto* topLayout = new QHBoxLayout(topRow);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+
+    const auto box = [](QWidget* parent, const char* name, const QString& title) {
+        auto* b = new QGroupBox(title, parent);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    QGroupBox* groups = box(topRow, "gbGruppe", QStringLiteral("Race Grupper"));
+    auto* groupsLayout = new QVBoxLayout(groups);
+    grdGruppe = makeGrid("grdGruppe", dm.cdsGruppe, {"Sortering", "Gruppe", "KlasseQ", kOnlineUQ});
+    navGruppe = makeNavigator("navGruppe", dm.cdsGruppe);
+    groupsLayout->addWidget(navGruppe);
+    groupsLayout->addWidget(grdGruppe, 1);
+
+    QGroupBox* breeds = box(topRow, "gbRacer", QStringLiteral("Racer"));
+    auto* breedsLayout = new QVBoxLayout(breeds);
+    grdRacer = makeGrid("grdRacer", dm.cdsRacer, {"Sortering", "Race", kOnlineUQ});
+    navRacer = makeNavigator("navRacer", dm.cdsRacer);
+    btnVlgVariant = Entries::makeGridButton(breeds, "btnVlgVariant", QStringLiteral("&Vis varianter til race"));
+    auto* breedTools = new QHBoxLayout;
+    breedTools->addWidget(navRacer);
+    breedTools->addStretch(1);
+    breedTools->addWidget(btnVlgVariant);
+    breedsLayout->addLayout(breedTools);
+    breedsLayout->addWidget(grdRacer, 1);
+    topLayout->addWidget(groups, 1);
+    topLayout->addWidget(breeds, 1);
+
+    QGroupBox* schemes = box(split, "gbRacePoint", QStringLiteral("Race Point"));
+    auto* schemesLayout = new QVBoxLayout(schemes);
+    grdRacePoint = new DatasetTableView(schemes);
+    grdRacePoint->setHorizontalHeader(new UprightHeader(grdRacePoint));
+    grdRacePoint->setObjectName(QStringLiteral("grdRacePoint"));
+    grdRacePoint->setDataset(&dm.cdsRacePoint, m_schemeFields);
+    grdRacePoint->horizontalHeader()->setStretchLastSection(false);
+    navRacePoint = makeNavigator("navRacePoint", dm.cdsRacePoint);
+    schemesLayout->addWidget(navRacePoint);
+    schemesLayout->addWidget(grdRacePoint, 1);
+    split->addWidget(topRow);
+    split->addWidget(schemes);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    racerLayout->addWidget(split);
+    pcMain->addTab(tsRacer, QStringLiteral("&Racer"));
+
+    tsVarianter = new QWidget(pcMain);
+    tsVarianter->setObjectName(QStringLiteral("tsVarianter"));
+    auto* variantsLayout = new QVBoxLayout(tsVarianter);
+    QGroupBox* variants = box(tsVarianter, "gbVarlist", QStringLiteral("Varianter"));
+    auto* listLayout = new QVBoxLayout(variants);
+    grdVarlist = makeGrid("grdVarlist", dm.cdsVarlist, {"Sortering", "Variant", "Tegnet", "Farvet", "Hvid", kOnlineUQ});
+    navVarlist = makeNavigator("navVarlist", dm.cdsVarlist);
+    listLayout->addWidget(navVarlist);
+    listLayout->addWidget(grdVarlist, 1);
+    variantsLayout->addWidget(variants);
+    pcMain->addTab(tsVarianter, QStringLiteral("&Alle Varianter"));
+
+    // The herd book's copy is shown here once a fetch has succeeded.
+    tsStambog = new QWidget(pcMain);
+    tsStambog->setObjectName(QStringLiteral("tsStambog"));
+    pcMain->addTab(tsStambog, QStringLiteral("stambog data"));
+    pcMain->setTabVisible(pcMain->indexOf(tsStambog), false);
+    pcMain->setCurrentWidget(tsRacer);
+
+    connect(btnVlgVariant, &QPushButton::clicked, this, [this] { Gui::runGuarded([this] { btnVlgVariantClick(); }); });
+
+    // Captions follow the current group and breed, also after their rows were read again.
+    Dataset& groupsDs = dm.cdsGruppe;
+    for (auto signal : {&Dataset::modelReset, &Dataset::stateChanged})
+        connect(&groupsDs, signal, this, &TRaceVariantForm::groupChanged);
+    connect(&groupsDs, &Dataset::currentChanged, this, &TRaceVariantForm::groupChanged);
+    connect(&groupsDs, &Dataset::rowChanged, this, &TRaceVariantForm::groupChanged);
+    connect(grdGruppe->datasetModel(), &QAbstractItemModel::dataChanged, this, &TRaceVariantForm::groupChanged);
+    Dataset& breedsDs = dm.cdsRacer;
+    for (auto signal : {&Dataset::modelReset, &Dataset::stateChanged})
+        connect(&breedsDs, signal, this, &TRaceVariantForm::breedChanged);
+    connect(&breedsDs, &Dataset::currentChanged, this, &TRaceVariantForm::breedChanged);
+    connect(&breedsDs, &Dataset::rowChanged, this, &TRaceVariantForm::breedChanged);
+    connect(grdRacer->datasetModel(), &QAbstractItemModel::dataChanged, this, &TRaceVariantForm::breedChanged);
+    // A run that reads the standard again rebuilds the grids' columns; hidden columns and upright captions with
+    // them.
+    connect(&dm.cdsRacePoint, &Dataset::modelReset, this, [this] {
+        markReadOnly();
+        groupChanged();
+        breedChanged();
+        sizeColumns();
+    });
+    for (Dataset* ds : {&dm.cdsGruppe, &dm.cdsRacer, &dm.cdsVarlist})
+        connect(ds, &Dataset::modelReset, this, &TRaceVariantForm::markReadOnly);
+
+    markReadOnly();
+    groupChanged();
+    breedChanged();
+    sizeColumns();
+}
+
+TRaceVariantForm::~TRaceVariantForm()
+{
+    Dataset& ds = m_dm.cdsRacePoint;
+    for (auto it = m_schemeLabels.cbegin(); it != m_schemeLabels.cend(); ++it)
+        ds.setFieldLabel(it.key(), it.value());
+}
+
+void TRaceVariantForm::execute(TdmMain& dm, QWidget* parent, bool synchronize)
+{
+    TRaceVariantForm form(dm, parent);
+    form.doSynchronize = synchronize;
+    form.exec();
+}
+
+DatasetTableView* TRaceVariantForm::makeGrid(const char* name, Dataset& dataset, const QStringList& fields)
+{
+    auto* grid = new DatasetTableView(this);
+    grid->setObjectName(QLatin1String(name));
+    grid->setDataset(&dataset, existing(dataset, fields));
+    grid->setIncrementalSearch(true);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+NavigatorBar* TRaceVariantForm::makeNavigator(const char* name, Dataset& dataset)
+{
+    auto* nav = new NavigatorBar(this);
+    nav->setObjectName(QLatin1String(name));
+    nav->setVisibleButtons({NavigatorBar::First, NavigatorBar::Prior, NavigatorBar::Next, NavigatorBar::Last,
+                            NavigatorBar::Insert, NavigatorBar::Delete, NavigatorBar::Edit, NavigatorBar::Post,
+                            NavigatorBar::Cancel, NavigatorBar::Refresh});
+    nav->setDataset(&dataset);
+    nav->setRefreshHandler([this, &dataset] {
+        if (dataset.editing())
+            dataset.post();
+        // Rows that could not be written stay as they are, so that they can be put right.
+        if (!m_dm.holdsUnwrittenWork(dataset))
+            m_dm.refresh(dataset);
+    });
+    return nav;
+}
+
+void TRaceVariantForm::markReadOnly()
+{
+    // The herd-book link is set by the synchronisation only, never typed.
+    for (Dataset* ds : {&m_dm.cdsGruppe, &m_dm.cdsRacer, &m_dm.cdsRacePoint, &m_dm.cdsVarlist}) {
+        const int field = ds->fieldIndex(kOnlineUQ);
+        if (field < 0)
+            continue;
+        ds->fieldDef(field).readOnly = true;
+        ds->setFieldLabel(kOnlineUQ, kOnlineCaption);
+    }
+}
+
+int TRaceVariantForm::schemeColumn(const QString& field) const
+{
+    return grdRacePoint->datasetModel()->columnOfField(field);
+}
+
+void TRaceVariantForm::groupChanged()
+{
+    Dataset& groups = m_dm.cdsGruppe;
+    const bool classQ =
+        groups.active() && groups.currentRecord() && groups.field(QStringLiteral("KlasseQ")).asBoolean();
+    for (const QString& f : ordinaryCategories()) {
+        const int c = schemeColumn(f);
+        if (c >= 0)
+            grdRacePoint->setColumnHidden(c, classQ);
+    }
+    static const QStringList qCaptions = {"Temperament", "Kropsform", "Foderstand", "Pleje", "Pels", "Præsentation"};
+    const QStringList letter = letters();
+    Dataset& schemes = m_dm.cdsRacePoint;
+    for (int i = 0; i < qCaptions.size(); ++i) {
+        if (schemes.fieldIndex(letter[i]) >= 0)
+            schemes.setFieldLabel(letter[i], classQ ? qCaptions[i] : letter[i]);
+    }
+    auto* model = grdRacePoint->datasetModel();
+    if (model->columnCount() > 0)
+        emit model->headerDataChanged(Qt::Horizontal, 0, model->columnCount() - 1);
+}
+
+void TRaceVariantForm::breedChanged()
+{
+    Dataset& breeds = m_dm.cdsRacer;
+    Dataset& schemes = m_dm.cdsRacePoint;
+    if (schemes.fieldIndex(kSchatdaek) < 0)
+        return;
+    const QString race =
+        breeds.active() && breeds.currentRecord() ? breeds.field(QStringLiteral("Race")).asString() : QString();
+    const bool chinchilla = race == QLatin1String("Stor Chinchilla") || race == QLatin1String("Lille Chinchilla");
+    schemes.setFieldLabel(kSchatdaek, chinchilla ? QStringLiteral("Dækfarve/Schat") : kSchatdaek);
+    const int c = schemeColumn(kSchatdaek);
+    if (c >= 0) {
+        emit grdRacePoint->datasetModel()->headerDataChanged(Qt::Horizontal, c, c);
+        grdRacePoint->horizontalHeader()->updateGeometry();
+    }
+}
+
+void TRaceVariantForm::sizeColumns()
+{
+    for (DatasetTableView* grid : {grdGruppe, grdRacer, grdVarlist})
+        grid->fitColumns();
+
+    // Scheme maxima have at most three digits and flags are a tick: those columns are as wide as that, with
+    // their captions written upwards; the others fit their captions and contents as usual.
+    auto* header = static_cast<UprightHeader*>(grdRacePoint->horizontalHeader());
+    const QFontMetrics metrics = grdRacePoint->fontMetrics();
+    const QFontMetrics captionMetrics = header->fontMetrics();
+    const int narrow = std::max(metrics.horizontalAdvance(QStringLiteral("000")) + 14, captionMetrics.height() + 10);
+    const int flag = std::max(narrow, grdRacePoint->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 14);
+    QSet<int> upright;
+    const QStringList flags = {"Tegnet", "Farvet", "Hvid"};
+    const QStringList numbers = ordinaryCategories() + letters();
+    for (int c = 0; c < m_schemeFields.size(); ++c) {
+        const QString& f = m_schemeFields[c];
+        if (flags.contains(f)) {
+            upright.insert(c);
+            header->resizeSection(c, flag);
+        } else if (numbers.contains(f)) {
+            upright.insert(c);
+            header->resizeSection(c, narrow);
+        } else {
+            const QString caption = grdRacePoint->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int chars = f == QLatin1String("Bem") ? 14 : f == kOnlineUQ ? 20 : 4;
+            header->resizeSection(
+                c, std::max(captionMetrics.horizontalAdvance(caption) + 24, metrics.averageCharWidth() * chars + 12));
+        }
+    }
+    header->setUpright(upright);
+}
+
+void TRaceVariantForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (const QScreen* where = screen())
+        resize(where->availableGeometry().size());
+    showMaximized();
+    grdGruppe->setFocus();
+    // The exchange's first step fetches at once, when there is a fetch to start.
+    if (doSynchronize && btnSynchronize->isVisible() && btnSynchronize->isEnabled())
+        btnSynchronize->click();
+}
+
+void TRaceVariantForm::btnVlgVariantClick()
+{
+    Dataset& breeds = m_dm.cdsRacer;
+    if (breeds.editing())
+        breeds.post();
+    if (!breeds.currentRecord())
+        return;
+    TVlgVariantForm::execute(m_dm, this);
+    m_dm.CommitTransactions();
+}
+
+QList<Dataset*> TRaceVariantForm::editedDatasets() const
+{
+    // The details first: a breed's scheme is posted before a move of the breed or group could post it.
+    return {&m_dm.cdsRacePoint, &m_dm.cdsRacer, &m_dm.cdsGruppe, &m_dm.cdsVarlist};
+}
