@@ -500,7 +500,8 @@ void BM_ShowDayServer(benchmark::State& state)
         dm->OpenDatabase();
         return dm;
     };
-    auto reader = attach();
+    // SKUE_BENCH_NO_READER leaves the second computer out, to tell its part from the server's own.
+    auto reader = qEnvironmentVariableIsSet("SKUE_BENCH_NO_READER") ? nullptr : attach();
     showDay(state, attach(), reader.get());
 }
 BENCHMARK(BM_ShowDayServer)->Arg(30000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
