@@ -28,6 +28,8 @@ namespace {
 const QString kOnlineUQ = QStringLiteral("OnlineUQ");
 const QString kOnlineCaption = QStringLiteral("Online nøgle");
 const QString kSchatdaek = QStringLiteral("Schatdaek");
+// A record key as wide as they come: digits, capitals and the prefix.
+const QString kKeySample = QStringLiteral("0EE2B4705B8665HVXZZZ");
 
 // The categories a class-Q group does not judge: every scheme column from Vaegt to Kondition.
 QStringList ordinaryCategories() { return Schema::kSchemeCategories.mid(0, 23); }
@@ -76,13 +78,15 @@ protected:
         option.section = logicalIndex;
         option.text.clear();
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
-        painter->save();
-        painter->translate(rect.left() + rect.width() / 2, rect.bottom() - 4);
-        painter->rotate(-90);
         const QFontMetrics metrics(font());
-        const QRect text(0, -metrics.height() / 2, rect.height() - 8, metrics.height());
+        painter->save();
+        // The style leaves a clip of its own behind; the caption belongs to the whole section.
+        painter->setClipRect(rect, Qt::ReplaceClip);
         painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, captionOf(logicalIndex));
+        painter->setFont(font());
+        painter->translate(rect.left() + (rect.width() + metrics.ascent() - metrics.descent()) / 2, rect.bottom() - 6);
+        painter->rotate(-90);
+        painter->drawText(QPoint(0, 0), captionOf(logicalIndex));
         painter->restore();
     }
 
@@ -94,6 +98,22 @@ private:
 
     QSet<int> m_upright;
 };
+
+// Each column wide enough for its caption and for the sample text of its field.
+void sizeByText(DatasetTableView* grid, const QList<QPair<QString, QString>>& samples)
+{
+    const QFontMetrics cells = grid->fontMetrics();
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics captions = header->fontMetrics();
+    for (const auto& [field, sample] : samples) {
+        const int c = grid->datasetModel()->columnOfField(field);
+        if (c < 0)
+            continue;
+        const QString caption = grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        header->resizeSection(c,
+                              std::max(captions.horizontalAdvance(caption) + 24, cells.horizontalAdvance(sample) + 16));
+    }
+}
 
 // Only the fields the dataset has, in the order asked for: F, G and H came with a later schema.
 QStringList existing(const Dataset& ds, const QStringList& fields)
@@ -334,8 +354,17 @@ void TRaceVariantForm::breedChanged()
 
 void TRaceVariantForm::sizeColumns()
 {
-    for (DatasetTableView* grid : {grdGruppe, grdRacer, grdVarlist})
-        grid->fitColumns();
+    // Sized by what the columns can hold rather than by the rows of the moment: the breed grid shows another
+    // group's breeds a moment later, and a name must not be cut then.
+    const QString name(30, QLatin1Char('n'));
+    sizeByText(grdGruppe, {{"Sortering", "000"}, {"Gruppe", name}, {"KlasseQ", ""}, {kOnlineUQ, kKeySample}});
+    sizeByText(grdRacer, {{"Sortering", "000"}, {"Race", name}, {kOnlineUQ, kKeySample}});
+    sizeByText(grdVarlist, {{"Sortering", "000"},
+                            {"Variant", name},
+                            {"Tegnet", ""},
+                            {"Farvet", ""},
+                            {"Hvid", ""},
+                            {kOnlineUQ, kKeySample}});
 
     // Scheme maxima have at most three digits and flags are a tick: those columns are as wide as that, with
     // their captions written upwards; the others fit their captions and contents as usual.
