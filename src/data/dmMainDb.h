@@ -144,6 +144,7 @@ public:
     // Answers for rows that cannot be written (cdsDyr and cdsVariant); the window layer installs its dialog.
     using UpdateErrorHandler = std::function<Gobelinox::Data::UpdateAction(Gobelinox::Data::UpdateErrorInfo&)>;
     void setUpdateErrorHandler(UpdateErrorHandler handler) { m_updateErrorHandler = std::move(handler); }
+    const UpdateErrorHandler& updateErrorHandler() const { return m_updateErrorHandler; }
     void setRetryEnvironment(Gobelinox::Data::RetryEnvironment environment);
 
     // The exhibitor's full name ("Efternavn, Fornavn") for an exhibitor key; empty when there is none.

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <unordered_set>
@@ -161,6 +162,11 @@ void TVlgVariantForm::replaceRaceVariants()
             variants.cancel();
         variants.store()->cancelUpdates();
     };
+    // A row the database refuses must end the whole choice: the question for one row would let the user skip
+    // it and write the rest, leaving the breed with part of the new set.
+    const TdmMain::UpdateErrorHandler asking = m_dm.updateErrorHandler();
+    m_dm.setUpdateErrorHandler({});
+    const auto askAgain = qScopeGuard([&] { m_dm.setUpdateErrorHandler(asking); });
     try {
         {
             // Deleting and appending row by row would write each at once, and a failure half-way would leave

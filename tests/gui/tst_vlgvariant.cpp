@@ -367,6 +367,13 @@ private slots:
         QVERIFY(!before.isEmpty());
         QCOMPARE(memoryEntries(m_bk), before);
 
+        // The program's question for a row that cannot be written would let the user skip it; the choice is
+        // one change all the same.
+        int asked = 0;
+        dm().setUpdateErrorHandler([&asked](UpdateErrorInfo&) {
+            ++asked;
+            return UpdateAction::Skip;
+        });
         TVlgVariantForm form(dm());
         form.show();
         // The refused entry comes after the deletions and one good append in the same write.
@@ -380,6 +387,9 @@ private slots:
         QCOMPARE(storedEntries(m_bk), before);
         QCOMPARE(memoryEntries(m_bk), before);
         QVERIFY(!dm().holdsUnwrittenWork(dm().cdsVariant));
+        QCOMPARE(asked, 0);
+        QVERIFY(dm().updateErrorHandler()); // the question is back for every other write
+        dm().setUpdateErrorHandler({});
         // Nothing comes back with the next opening either.
         m_show->open();
         QCOMPARE(storedEntries(m_bk), before);
