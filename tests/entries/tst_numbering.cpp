@@ -157,14 +157,7 @@ private slots:
     {
         m_show.reset();
         QTemporaryDir dir;
-        QDir().mkpath(dir.filePath(QStringLiteral("prog/Data")));
-        uGlobal::InitPaths(dir.filePath(QStringLiteral("prog/skue")));
-        uGlobal::ResetToDefaults();
-        for (const char* f : {"SKUE - TOM.GDB", "STANDARD.GDB", "MEDLEM.FDB"}) {
-            const QString name = QString::fromLatin1(f);
-            QVERIFY(QFile::copy(ShowFixture::shippedFile(name), uGlobal::Folders().DataFolder + name));
-            QFile::setPermissions(uGlobal::Folders().DataFolder + name, QFile::ReadOwner | QFile::WriteOwner);
-        }
+        QVERIFY(ShowFixture::installProgram(dir));
         TMainForm main;
         main.FirstStart = false;
         whenModal<TDatabaseForm>([](TDatabaseForm* db) {

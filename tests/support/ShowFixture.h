@@ -50,6 +50,22 @@ public:
 
     static QString shippedFile(const QString& name) { return QStringLiteral(SKUE_DATA_DIR "/") + name; }
 
+    // The program as installed in `dir`: its folders point there, and its data folder holds the shipped files
+    // as the database window finds them. Whether every file could be copied.
+    static bool installProgram(const QTemporaryDir& dir)
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("prog/Data")));
+        uGlobal::InitPaths(dir.filePath(QStringLiteral("prog/skue")));
+        uGlobal::ResetToDefaults();
+        for (const char* f : {"SKUE - TOM.GDB", "STANDARD.GDB", "MEDLEM.FDB"}) {
+            const QString target = uGlobal::Folders().DataFolder + QString::fromLatin1(f);
+            if (!QFile::copy(shippedFile(QString::fromLatin1(f)), target))
+                return false;
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        return true;
+    }
+
 private:
     QString copy(const QString& name, const QString& as)
     {
