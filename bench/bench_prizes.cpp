@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -42,6 +43,23 @@ const Tools::ShowFiles& showWith(int animals)
     Tools::ShowFiles files;
     Tools::makeShow(QStringLiteral(SKUE_DATA_DIR), folder, plan, &files);
     return shows.emplace(animals, files).first->second;
+}
+
+// Reads the whole prize table once, untimed. Rewriting the table leaves its old rows behind as deleted versions,
+// and the next statement that reads the table collects them: some 0.5 s at 10,000 rows. Whoever comes next pays
+// it (the next run, the honour-prize list); the run and the floor each start on a collected table, so that each is
+// measured on its own work, and the collection is reported beside them.
+double collectGarbage(TdmMain& dm)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Fb::Transaction tr(dm.store.dbMain);
+    Fb::Statement count(tr, QStringLiteral("select count(*) from \"Praemie\""));
+    count.execute();
+    count.fetch();
+    count.close();
+    tr.commit();
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 // The floor: the rows the run wrote, written again by one delete and an insert loop in one transaction.
@@ -85,7 +103,7 @@ void BM_PrizeRun(benchmark::State& state)
     dm->OpenDatabase();
     dmMain = dm.get();
     dm->GeneralAfterPostActive = false;
-    double gather = 0, rank = 0, write = 0, floor = 0;
+    double gather = 0, rank = 0, write = 0, keys = 0, floor = 0, garbage = 0;
     Prizes::PrizeRunResult last;
     for (auto _ : state) {
         TPraemieForm form;
@@ -96,6 +114,7 @@ void BM_PrizeRun(benchmark::State& state)
         // The few animals without points are let go without asking again.
         DialogSeam::pushAnswer(Dialogs::mrYes);
         DialogSeam::pushAnswer(Dialogs::mrNo);
+        garbage = std::max(garbage, collectGarbage(*dm));
         QElapsedTimer clock;
         clock.start();
         form.btnStartClick();
@@ -106,6 +125,8 @@ void BM_PrizeRun(benchmark::State& state)
         gather += double(last.gatherNs) / 1e6;
         rank += double(last.rankNs) / 1e6;
         write += double(last.writeNs) / 1e6;
+        keys += double(last.keyNs) / 1e6;
+        garbage = std::max(garbage, collectGarbage(*dm));
         floor += floorMs(*dm);
         form.close();
     }
@@ -119,6 +140,10 @@ void BM_PrizeRun(benchmark::State& state)
     state.counters["write_ms"] = write / n;
     state.counters["floor_ms"] = floor / n;
     state.counters["write_vs_floor"] = write / floor;
+    // Keys come at 10,000 a second at most: above that many rows the write waits for the clock.
+    state.counters["keys_ms"] = keys / n;
+    state.counters["write_without_keys_vs_floor"] = (write - keys) / floor;
+    state.counters["collect_max_ms"] = garbage;
     dmMain = nullptr;
 }
 BENCHMARK(BM_PrizeRun)->Arg(5000)->Arg(30000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -68,7 +68,7 @@ private:
     Dataset& m_ds;
 };
 
-void writeResults(TdmMain& dm, const QVector<TPraemieRec>& results, PrizeRunObserver& observer)
+void writeResults(TdmMain& dm, const QVector<TPraemieRec>& results, PrizeRunObserver& observer, qint64& keyNs)
 {
     // The old result set goes at once and for good, whatever happens to the new one.
     observer.stepReached(QStringLiteral("Ryd op"));
@@ -118,9 +118,12 @@ void writeResults(TdmMain& dm, const QVector<TPraemieRec>& results, PrizeRunObse
             const int key = c("Uniquekey"), nr = c("Katalognr"), place = c("Praemienr"), andre = c("PrmAndre"),
                       type = c("PrmType"), klasse = c("PrmKlasse"), total = c("PrmPoint"), calc = c("Calc"),
                       idx = c("PrmIdx");
+            QElapsedTimer keyClock;
             for (const TPraemieRec& r : results) {
                 EditScope row(prize, EditScope::Append);
+                keyClock.start();
                 prize.field(key).setValue(StrUtils::NewRecordID(kPrizeKeyPrefix));
+                keyNs += keyClock.nsecsElapsed();
                 prize.field(nr).setValue(r.Katalognr);
                 prize.field(place).setValue(r.Praemienr);
                 prize.field(andre).setValue(r.PrmAndre);
@@ -300,7 +303,7 @@ PrizeRunResult RunPrizeComputation(TdmMain& dm, const PrizeClock& clock, const T
         result.groups = std::max(result.groups, int(r.Praemieidx));
     result.rankNs = timer.nsecsElapsed() - result.gatherNs;
 
-    writeResults(dm, results, observer);
+    writeResults(dm, results, observer, result.keyNs);
     result.rows = int(results.size());
     result.writeNs = timer.nsecsElapsed() - result.gatherNs - result.rankNs;
 

@@ -34,6 +34,7 @@ struct PrizeRunResult
     qint64 gatherNs = 0;
     qint64 rankNs = 0;
     qint64 writeNs = 0;
+    qint64 keyNs = 0; // of writeNs: making the rows' keys, which waits for the clock past 10,000 keys a second
 };
 
 // Runs the computation and rewrites Praemie. An error while the old prize fields of the point records are
