@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Stops the web simulator started by simulator-up.sh for the same run folder.
+# Usage: simulator-down.sh <run folder>
+set -euo pipefail
+
+run="${1:?usage: $0 <run folder>}"
+rm -f "$run/simulator.env" "$run/simulator.env.pending"
+pidfile="$run/simulator.pid"
+[[ -f "$pidfile" ]] || exit 0
+pid="$(cat "$pidfile")"
+rm -f "$pidfile"
+
+# Only our own simulator: the pid must still belong to a skue_simulator process.
+if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null && grep -q skue_simulator "/proc/$pid/cmdline" 2>/dev/null; then
+  kill -TERM "$pid"
+  for _ in $(seq 1 200); do
+    kill -0 "$pid" 2>/dev/null || exit 0
+    sleep 0.05
+  done
+  echo "simulator-down: pid $pid did not stop on SIGTERM; killing it" >&2
+  kill -KILL "$pid" 2>/dev/null || true
+fi
+exit 0

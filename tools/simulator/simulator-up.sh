@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Starts the web simulator for the tests: fresh certificates made with openssl (a test CA, a server certificate for
+# localhost and 127.0.0.1, one for the wrong name, and a self-signed one), the simulator on free ports of 127.0.0.1,
+# and the env file <run folder>/simulator.env once every port answers.
+#
+# Usage: simulator-up.sh <skue_simulator> <run folder> [--training]
+# --training keeps the simulator's state in <run folder>/state.json and runs it without a time limit.
+# Stop it with simulator-down.sh <run folder>.
+set -euo pipefail
+umask 077
+
+simulator="${1:?usage: $0 <skue_simulator> <run folder> [--training]}"
+run="${2:?usage: $0 <skue_simulator> <run folder> [--training]}"
+training="${3:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+for need in openssl curl; do
+  if ! command -v "$need" > /dev/null; then
+    echo "simulator-up: $need is missing; run scripts/setup.sh --test" >&2
+    exit 1
+  fi
+done
+if [[ ! -x "$simulator" ]]; then
+  echo "simulator-up: $simulator is not built; build the target skue_simulator first" >&2
+  exit 1
+fi
+
+# A simulator left over from an interrupted run would hold its ports and answer with old certificates.
+"$here/simulator-down.sh" "$run" || true
+if [[ "$training" == "--training" ]]; then
+  # Keep the trainer's state file, start everything else afresh.
+  mkdir -p "$run"
+  find "$run" -mindepth 1 -maxdepth 1 ! -name state.json -exec rm -rf {} +
+else
+  rm -rf "$run"
+fi
+mkdir -p "$run/certs"
+run="$(cd "$run" && pwd)"
+certs="$run/certs"
+
+pid=""
+started_ok=""
+cleanup() {
+  [[ -n "$started_ok" ]] && return
+  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  rm -f "$run/simulator.env" "$run/simulator.env.pending" "$run/simulator.pid"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+# Certificates: EC keys are made in milliseconds. Each step's output goes to a log that is shown when it fails.
+ossl() {
+  if ! openssl "$@" >> "$certs/openssl.log" 2>&1; then
+    echo "simulator-up: openssl $1 failed:" >&2
+    cat "$certs/openssl.log" >&2
+    exit 1
+  fi
+}
+newkey=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+ossl req -x509 "${newkey[@]}" -keyout "$certs/ca.key" -out "$certs/ca.pem" -days 30 -subj "/CN=Skue test-CA" \
+  -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign"
+signed() { # name, subject CN, subjectAltName
+  ossl req "${newkey[@]}" -keyout "$certs/$1.key" -out "$certs/$1.csr" -subj "/CN=$2"
+  printf 'subjectAltName=%s\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n' \
+    "$3" > "$certs/$1.ext"
+  ossl x509 -req -in "$certs/$1.csr" -CA "$certs/ca.pem" -CAkey "$certs/ca.key" -CAcreateserial \
+    -out "$certs/$1.pem" -days 30 -extfile "$certs/$1.ext"
+}
+signed server localhost "DNS:localhost,IP:127.0.0.1"
+signed wrongname wrong.example "DNS:wrong.example"
+ossl req -x509 "${newkey[@]}" -keyout "$certs/untrusted.key" -out "$certs/untrusted.pem" -days 30 \
+  -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost,IP:127.0.0.1"
+
+args=(--certs "$certs" --env "$run/simulator.env.pending" --pid-file "$run/simulator.pid")
+if [[ "$training" == "--training" ]]; then
+  args+=(--state "$run/state.json")
+else
+  # A test run that dies before its clean-up must not leave the simulator running for long.
+  args+=(--lifetime 10800)
+fi
+setsid "$simulator" "${args[@]}" > "$run/simulator.log" 2>&1 < /dev/null &
+pid=$!
+
+for _ in $(seq 1 200); do
+  [[ -f "$run/simulator.env.pending" ]] && break
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "simulator-up: the simulator stopped at start:" >&2
+    cat "$run/simulator.log" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [[ ! -f "$run/simulator.env.pending" ]]; then
+  echo "simulator-up: the simulator did not start; see $run/simulator.log" >&2
+  exit 1
+fi
+pid="$(cat "$run/simulator.pid")"
+
+# Every port must answer before the tests are let in: the trusted ones through the CA, the others without checks.
+value() { grep "^$1=" "$run/simulator.env.pending" | cut -d= -f2-; }
+probe() {
+  local code
+  code="$(curl -s -o /dev/null -w '%{http_code}' --max-time 5 "$@")" || true
+  if [[ "$code" == "000" || -z "$code" ]]; then
+    echo "simulator-up: no answer from ${*: -1}" >&2
+    exit 1
+  fi
+}
+probe --cacert "$certs/ca.pem" "$(value ENTRY_BASE_URL)"
+probe --cacert "$certs/ca.pem" "$(value HERDBOOK_BASE_URL)"
+probe -k "$(value WRONGNAME_BASE_URL)"
+probe -k "$(value UNTRUSTED_BASE_URL)"
+probe "$(value PLAIN_HTTP_URL)"
+probe "$(value CONTROL_URL)state"
+# The probes are not part of any test's record.
+curl -s -o /dev/null --max-time 5 -X POST -d '{}' "$(value CONTROL_URL)reset"
+
+mv "$run/simulator.env.pending" "$run/simulator.env"
+started_ok=1
+echo "simulator-up: simulator running (pid $pid); env in $run/simulator.env"
