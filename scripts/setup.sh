@@ -13,7 +13,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   # clang's libFuzzer and sanitizer runtimes are only recommended by clang, and recommendations are not installed.
-  packages+=(firebird3.0-server libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev)
+  # unrtf reads the report writer's RTF files back.
+  packages+=(firebird3.0-server libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev unrtf)
 fi
 
 missing=()
