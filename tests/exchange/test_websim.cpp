@@ -7,8 +7,10 @@
 #include "exchange/HerdBook.h"
 #include "exchange/WebClient.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -416,6 +418,27 @@ TEST_F(WebSim, EveryOperationUnderEveryScriptedFault)
             expectNoPassword();
         }
     }
+}
+
+TEST_F(WebSim, TheWaitingThreadKeepsHandlingEventsWhileATransferRuns)
+{
+    // The answer comes late; meanwhile the starting thread waits in the seam and its events (paints, timers)
+    // are handled there.
+    sim.fault({{"path", herdPath(QStringLiteral("group"))}, {"delayMs", 1500}, {"times", 1}});
+    int waits = 0;
+    bool timerRan = false;
+    Web::setWaitSeam([&](QEventLoop& loop) {
+        ++waits;
+        loop.exec();
+    });
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    auto c = client();
+    Data::Dataset ds(QStringLiteral("cdsTempGroup"));
+    const int result = HerdBook::GetGroups(*c, ds);
+    Web::setWaitSeam({});
+    EXPECT_GT(result, 0) << Web::LastWebError.toStdString();
+    EXPECT_GE(waits, 1);
+    EXPECT_TRUE(timerRan);
 }
 
 TEST_F(WebSim, AWrongPasswordGetsOneTryAndIsNeverShown)
