@@ -96,7 +96,7 @@ qint64 pageWrites(Fb::Database& db)
 // expunged (garbage the attachment collected itself), pages read.
 struct RecordCounters
 {
-    qint64 versions = 0, fragments = 0, purges = 0, expunges = 0, pages = 0;
+    qint64 versions = 0, fragments = 0, purges = 0, expunges = 0, pages = 0, fetches = 0;
 };
 RecordCounters recordCounters(Fb::Database& db)
 {
@@ -104,7 +104,7 @@ RecordCounters recordCounters(Fb::Database& db)
     Fb::Transaction tr(db);
     Fb::Statement q(tr,
                     QStringLiteral("select r.mon$backversion_reads, r.mon$fragment_reads, r.mon$record_purges, "
-                                   "r.mon$record_expunges, i.mon$page_reads "
+                                   "r.mon$record_expunges, i.mon$page_reads, i.mon$page_fetches "
                                    "from mon$attachments a join mon$record_stats r on r.mon$stat_id = a.mon$stat_id "
                                    "join mon$io_stats i on i.mon$stat_id = a.mon$stat_id "
                                    "where a.mon$attachment_id = current_connection"));
@@ -115,6 +115,7 @@ RecordCounters recordCounters(Fb::Database& db)
         c.purges = q.value(2).toInt64();
         c.expunges = q.value(3).toInt64();
         c.pages = q.value(4).toInt64();
+        c.fetches = q.value(5).toInt64();
     }
     q.close();
     tr.commit();
@@ -357,10 +358,14 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
     };
     const auto since = [](const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; };
     std::vector<double> roundMs;
+    std::vector<qint64> roundFetches; // pages the writer's attachment touched: its work, whatever the machine does
     double worstBulkRatio = 0;
     for (auto _ : state) {
         RecordCounters before = recordCounters(dm->store.dbMain);
-        for (int round = 1; round <= kRounds; ++round) {
+        // Round 0 is the morning's catalogue numbering, which rewrites every animal before the day starts: the
+        // generator stores its rows packed, a layout no show has after its first write of every row, and the
+        // first rewrite moves the rows to where every later one finds them. It is reported, not counted.
+        for (int round = 0; round <= kRounds; ++round) {
             // The bulk change, written as one change log; the loop takes turns at going first.
             dm->GeneralAfterPostActive = false;
             const QString text = nextRemark();
@@ -409,8 +414,10 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
             const double reread = since(timer);
 
             const double total = bulk + postsMs + reread;
-            roundMs.push_back(total);
-            worstBulkRatio = std::max(worstBulkRatio, bulk / floor);
+            if (round > 0) {
+                roundMs.push_back(total);
+                worstBulkRatio = std::max(worstBulkRatio, bulk / floor);
+            }
             const Fb::Database::TransactionMarks marks = dm->store.dbMain.transactionMarks();
             // Back versions read and garbage collected by the writer in the round: versions a reader or a
             // lagging collector left behind show here as reads that grow from round to round.
@@ -418,14 +425,27 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
             fprintf(stderr,
                     "ROUND %d total=%.0f bulk=%.0f floor=%.0f bulk/floor=%.2f posts=%.0f reread=%.0f "
                     "active_gap=%lld versions_read=%lld fragments_read=%lld purged=%lld expunged=%lld "
-                    "pages_read=%lld\n",
+                    "pages_read=%lld page_fetches=%lld\n",
                     round, total, bulk, floor, bulk / floor, postsMs, reread,
                     (long long)(marks.next - marks.oldestActive), (long long)(after.versions - before.versions),
                     (long long)(after.fragments - before.fragments), (long long)(after.purges - before.purges),
-                    (long long)(after.expunges - before.expunges), (long long)(after.pages - before.pages));
+                    (long long)(after.expunges - before.expunges), (long long)(after.pages - before.pages),
+                    (long long)(after.fetches - before.fetches));
+            if (round > 0)
+                roundFetches.push_back(after.fetches - before.fetches);
             before = after;
         }
         state.SetIterationTime(std::accumulate(roundMs.begin(), roundMs.end(), 0.0) / 1000.0);
+    }
+    // One round can be stalled by other work on the machine by a fifth either way; the median of the last three
+    // rounds over that of the first three tells growth from such a stall.
+    const auto medianOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    if (roundMs.size() >= 6) {
+        state.counters["last3_over_first3"] =
+            medianOf({roundMs.end() - 3, roundMs.end()}) / medianOf({roundMs.begin(), roundMs.begin() + 3});
     }
     const Fb::Database::TransactionMarks marks = dm->store.dbMain.transactionMarks();
     state.counters["active_gap"] = double(marks.next - marks.oldestActive);
@@ -434,6 +454,7 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
         state.counters["first_round_ms"] = roundMs.front();
         state.counters["last_round_ms"] = roundMs.back();
         state.counters["last_over_first"] = roundMs.back() / roundMs.front();
+        state.counters["fetches_last_over_first"] = double(roundFetches.back()) / double(roundFetches.front());
     }
     state.counters["worst_bulk_ratio"] = worstBulkRatio;
 }
