@@ -367,6 +367,32 @@ TEST(PrizeCollections, ClassLCollections)
     }
 }
 
+TEST(PrizeCollections, ALaterCollectionReplacesTheFirstOnlyWhenItPlacesBetter)
+{
+    // Class L, two males and three females: Kollektion 1,3 is formed first, then 2,2 (3,1 needs three males).
+    // GroupScale4: 396 at 15, 395,5 at 16, both ahead of the Stamme 1,2 of 297 at 17. Sub-scores differ, so no toss.
+    struct Case
+    {
+        const char* why;
+        double male2, female3;
+        const char* type;
+    } cases[] = {
+        {"2,2 places better (396 against 395,5)", 99, 98.5, "Kollektion 2,2"},
+        {"both 396: the first stands", 99, 99, "Kollektion 1,3"},
+        {"2,2 places worse (395,5 against 396)", 98.5, 99, "Kollektion 1,3"},
+    };
+    for (const Case& c : cases) {
+        PrizeRun run;
+        run.exhibitor({Animal(1, 'L', kHan, 99).kropsform(39), Animal(2, 'L', kHan, c.male2).kropsform(38.5),
+                       Animal(3, 'L', kHun, 99).kropsform(38), Animal(4, 'L', kHun, 99).kropsform(37.5),
+                       Animal(5, 'L', kHun, c.female3).kropsform(37)});
+        const QStringList found = run.candidates();
+        ASSERT_EQ(found.size(), 1) << c.why;
+        EXPECT_EQ(found.first().section(QLatin1Char(' '), 1, 2), QString::fromLatin1(c.type)) << c.why;
+        EXPECT_EQ(run.draws, 0) << c.why;
+    }
+}
+
 TEST(PrizeCollections, ClassLOrdersAStammeByPosition)
 {
     // Class L, two males and a female: the Stamme 2,1 (94+96+95 = 285 at 80) beats the single 96 (81). Its member
