@@ -3,7 +3,10 @@
 #include "common/Errors.h"
 #include "common/HexText.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,11 +16,19 @@
 #include <openssl/rand.h>
 
 #include <memory>
+#include <qt6keychain/keychain.h>
 
 namespace Gobelinox::Secrets {
 namespace {
 
 const QString kMarker = QStringLiteral("aesgcm1:");
+// The password is in the desktop keyring under this service and key; the settings file says only that.
+const QString kKeyringMarker = QStringLiteral("keyring1:");
+const QString kKeyringService = QStringLiteral("Skue");
+const QString kKeyringKey = QStringLiteral("Stambog/Password");
+// How long a write, and the first web action's wait for a read, may take: a keyring that does not answer in that
+// time is treated as absent.
+constexpr int kKeyringWriteMs = 3000;
 constexpr int kKeySize = 32;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
@@ -53,7 +64,115 @@ QByteArray loadOrCreateKey()
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// The desktop's keyring. No insecure fallback: where no keyring runs, QtKeychain would otherwise keep the password
+// in a plain settings file, and the sealed form is better than that.
+class DesktopKeyring : public Keyring
+{
+public:
+    void write(const QString& key, const QString& secret, std::function<void(bool)> done) override
+    {
+        auto* job = new QKeychain::WritePasswordJob(kKeyringService);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        job->setKey(key);
+        job->setTextData(secret);
+        QObject::connect(job, &QKeychain::Job::finished, job,
+                         [done](QKeychain::Job* j) { done(j->error() == QKeychain::NoError); });
+        job->start();
+    }
+    void read(const QString& key, std::function<void(std::optional<QString>)> done) override
+    {
+        auto* job = new QKeychain::ReadPasswordJob(kKeyringService);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        job->setKey(key);
+        QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* j) {
+            if (j->error() == QKeychain::NoError)
+                done(static_cast<QKeychain::ReadPasswordJob*>(j)->textData());
+            else
+                done(std::nullopt);
+        });
+        job->start();
+    }
+};
+
+struct KeyringState
+{
+    bool chosen = false;
+    std::shared_ptr<Keyring> keyring;
+    // The read started by unprotectSecret; shared with its callback, which may come after a wait gave up.
+    struct Read
+    {
+        bool done = false;
+        std::optional<QString> secret;
+    };
+    std::shared_ptr<Read> pending;
+};
+
+KeyringState& state()
+{
+    static KeyringState s;
+    return s;
+}
+
+Keyring* keyring()
+{
+    KeyringState& s = state();
+    if (!s.chosen) {
+        s.chosen = true;
+        if (QCoreApplication::instance() && !QStandardPaths::isTestModeEnabled())
+            s.keyring = std::make_shared<DesktopKeyring>();
+    }
+    return s.keyring.get();
+}
+
+// Runs the event loop until `finished` or `maxMs` have passed; the keyring answers through that loop.
+void waitFor(const std::function<bool()>& finished, int maxMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished() && clock.elapsed() < maxMs) {
+        QEventLoop loop;
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents, 50);
+    }
+}
+
+std::optional<QString> storeInKeyring(const QString& secret)
+{
+    Keyring* k = keyring();
+    if (!k)
+        return std::nullopt;
+    auto result = std::make_shared<std::optional<bool>>();
+    k->write(kKeyringKey, secret, [result](bool ok) { *result = ok; });
+    waitFor([result] { return result->has_value(); }, kKeyringWriteMs);
+    if (!result->value_or(false))
+        return std::nullopt;
+    return kKeyringMarker;
+}
+
 } // namespace
+
+void setKeyring(std::shared_ptr<Keyring> keyring)
+{
+    KeyringState& s = state();
+    s.chosen = true;
+    s.keyring = std::move(keyring);
+    s.pending.reset();
+}
+
+bool isKeyringForm(const QString& stored) { return stored.startsWith(kKeyringMarker); }
+
+bool secretPending() { return bool(state().pending); }
+
+std::optional<QString> awaitSecret(int maxMs)
+{
+    const std::shared_ptr<KeyringState::Read> read = state().pending;
+    if (!read)
+        return std::nullopt;
+    waitFor([read] { return read->done; }, maxMs);
+    state().pending.reset();
+    return read->done ? read->secret : std::nullopt;
+}
 
 QString secretKeyFile()
 {
@@ -64,12 +183,14 @@ QString secretKeyFile()
 
 void setSecretKeyFile(const QString& path) { keyFileOverride() = path; }
 
-bool isProtectedForm(const QString& stored) { return stored.startsWith(kMarker); }
+bool isProtectedForm(const QString& stored) { return stored.startsWith(kMarker) || isKeyringForm(stored); }
 
 QString protectSecret(const QString& secret)
 {
     if (secret.isEmpty())
         return QString();
+    if (const std::optional<QString> marker = storeInKeyring(secret))
+        return *marker;
     const QByteArray key = loadOrCreateKey();
     const QByteArray plain = secret.toUtf8();
     QByteArray nonce(kNonceSize, Qt::Uninitialized);
@@ -97,6 +218,21 @@ QString unprotectSecret(const QString& stored, bool* ok)
 {
     if (ok)
         *ok = true;
+    if (isKeyringForm(stored)) {
+        Keyring* k = keyring();
+        if (!k) {
+            if (ok)
+                *ok = false;
+            return QString();
+        }
+        auto read = std::make_shared<KeyringState::Read>();
+        state().pending = read;
+        k->read(kKeyringKey, [read](std::optional<QString> secret) {
+            read->secret = std::move(secret);
+            read->done = true;
+        });
+        return QString();
+    }
     if (!isProtectedForm(stored))
         return StrUtils::DecodeHexText(stored);
 

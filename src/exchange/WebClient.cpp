@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/Integer.h"
+#include "common/StoredSecret.h"
 #include "common/uGlobal.h"
 #include "exchange/WebAddress.h"
 
@@ -30,6 +31,7 @@ const QByteArray WebClient::JsonContentType = "application/json; charset=utf-8";
 namespace {
 
 constexpr int kMaxRedirects = 5;
+constexpr int kKeyringWaitMs = 3000;
 
 WaitSeam& waitSeam()
 {
@@ -447,7 +449,12 @@ Response WebClient::transfer(const Request& request)
 std::unique_ptr<WebClient> CreateWebClient()
 {
     auto client = std::make_unique<WebClient>();
-    const uGlobal::ProgramSettings& s = uGlobal::Settings();
+    uGlobal::ProgramSettings& s = uGlobal::Settings();
+    // The keyring is read in the background from the program's start; the first action waits for it a little.
+    if (Secrets::secretPending()) {
+        if (const std::optional<QString> password = Secrets::awaitSecret(kKeyringWaitMs))
+            s.Password = *password;
+    }
     client->setCredentials(s.Username, s.Password);
     client->setExtraCaCertificateFile(s.ExtraCaCertificateFile.trimmed());
     return client;
