@@ -20,10 +20,18 @@ void refuse(httplib::Response& res, const std::string& message) { answer(res, 40
 
 } // namespace
 
-void Control::record(RecordedRequest request)
+std::pair<unsigned, size_t> Control::record(RecordedRequest request)
 {
     std::lock_guard lock(m_mutex);
     m_requests.push_back(std::move(request));
+    return {m_generation, m_requests.size() - 1};
+}
+
+void Control::setHandlerMs(std::pair<unsigned, size_t> recorded, double ms)
+{
+    std::lock_guard lock(m_mutex);
+    if (recorded.first == m_generation && recorded.second < m_requests.size())
+        m_requests[recorded.second].handlerMs = ms;
 }
 
 std::optional<Fault> Control::take(const std::string& rawPath, const std::string& decodedPath,
@@ -74,13 +82,14 @@ Json Control::requestsJson(bool withBodies) const
                      {"listener", r.listener},
                      {"scheme", r.scheme},
                      {"port", r.port},
-                     {"bodyLength", r.body.size()}};
+                     {"bodyLength", r.body.size()},
+                     {"handlerMs", r.handlerMs}};
         list.push_back(std::move(item));
     }
     return list;
 }
 
-void Control::install(httplib::Server& server, std::function<void()> changed)
+void Control::install(httplib::Server& server, std::function<void()> changed, std::function<Json()> listeners)
 {
     server.Post("/reset", [this](const httplib::Request&, httplib::Response& res) {
         {
@@ -130,7 +139,7 @@ void Control::install(httplib::Server& server, std::function<void()> changed)
     });
 
     // How many requests reached each path: for the benchmarks' "one request per upload".
-    server.Get("/counts", [this](const httplib::Request&, httplib::Response& res) {
+    server.Get("/counts", [this, listeners](const httplib::Request&, httplib::Response& res) {
         std::lock_guard lock(m_mutex);
         std::map<std::string, int> byPath;
         for (const RecordedRequest& r : m_requests)
@@ -138,7 +147,7 @@ void Control::install(httplib::Server& server, std::function<void()> changed)
         Json paths = Json::object();
         for (const auto& [path, n] : byPath)
             paths[path] = n;
-        answer(res, 200, {{"total", m_requests.size()}, {"paths", paths}});
+        answer(res, 200, {{"total", m_requests.size()}, {"paths", paths}, {"listeners", listeners()}});
     });
 
     server.Post("/announce", [this, changed](const httplib::Request& req, httplib::Response& res) {

@@ -43,6 +43,7 @@ struct RecordedRequest
     std::string query;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    double handlerMs = 0; // how long the service took to answer, the body already read
 };
 
 // Scripted faults and the log of requests, shared by every listener, and the control endpoint that drives them.
@@ -51,7 +52,9 @@ class Control
 public:
     explicit Control(Store& store) : m_store(store) {}
 
-    void record(RecordedRequest request);
+    // Logged on arrival, so that a request still waiting on a scripted delay is already in the log.
+    std::pair<unsigned, size_t> record(RecordedRequest request);
+    void setHandlerMs(std::pair<unsigned, size_t> recorded, double ms);
     // The fault for a request, counted as used; nothing when no fault is scripted for it.
     std::optional<Fault> take(const std::string& rawPath, const std::string& decodedPath, const std::string& method);
     // Waits, but gives up at a reset or when the simulator stops, so that a scripted delay never holds a shutdown.
@@ -59,7 +62,8 @@ public:
     void stop();
 
     // The control routes: /reset, /fault, /requests, /counts, /announce, /entryshow, /outbox, /state, /standard.
-    void install(httplib::Server& server, std::function<void()> changed);
+    // listeners gives, per listener, its port and how many TLS handshakes failed there.
+    void install(httplib::Server& server, std::function<void()> changed, std::function<Json()> listeners);
 
 private:
     Json requestsJson(bool withBodies) const;

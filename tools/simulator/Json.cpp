@@ -1,6 +1,8 @@
 #include "Json.h"
 
 #include <cctype>
+#include <string_view>
+#include <unordered_map>
 
 namespace Simulator {
 namespace {
@@ -84,19 +86,27 @@ std::string checkObject(const Json& value, const std::vector<Member>& members, c
 {
     if (!value.is_object())
         return where + " skal være et JSON-objekt";
-    for (const Member& m : members) {
-        const auto it = value.find(m.name);
-        if (it == value.end())
-            return where + ": feltet \"" + m.name + "\" mangler";
-        if (!accepts(*it, m.kinds))
-            return where + ": feltet \"" + m.name + "\" skal være " + describe(m.kinds);
+    // One pass over the object's members with the names looked up by hash: the 30,000 objects of a point
+    // document have forty members each.
+    thread_local std::unordered_map<const void*, std::unordered_map<std::string_view, size_t>> indexes;
+    auto& index = indexes[&members];
+    if (index.empty()) {
+        for (size_t i = 0; i < members.size(); ++i)
+            index.emplace(members[i].name, i);
     }
+    std::vector<bool> seen(members.size());
     for (const auto& item : value.items()) {
-        bool known = false;
-        for (const Member& m : members)
-            known = known || item.key() == m.name;
-        if (!known)
+        const auto found = index.find(item.key());
+        if (found == index.end())
             return where + ": ukendt felt \"" + item.key() + "\"";
+        const Member& m = members[found->second];
+        if (!accepts(item.value(), m.kinds))
+            return where + ": feltet \"" + m.name + "\" skal være " + describe(m.kinds);
+        seen[found->second] = true;
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (!seen[i])
+            return where + ": feltet \"" + members[i].name + "\" mangler";
     }
     return std::string();
 }

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <strings.h>
@@ -26,6 +27,16 @@ void answerText(httplib::Response& res, int status, const std::string& text, con
 {
     res.status = status;
     res.set_content(text, type);
+}
+
+// A shared answer goes out in slices straight from the store's text, without a copy into the response.
+void answerShared(httplib::Response& res, std::shared_ptr<const std::string> text)
+{
+    res.status = 200;
+    const size_t length = text->size();
+    res.set_content_provider(length, JsonType, [text](size_t offset, size_t size, httplib::DataSink& sink) {
+        return sink.write(text->data() + offset, std::min(size, text->size() - offset));
+    });
 }
 
 void refuse(httplib::Response& res, const std::string& message) { answer(res, 400, {{"message", message}}); }
@@ -229,12 +240,18 @@ public:
         r.query = query;
         r.headers = head.headers;
         r.body = req.body;
-        m_context.control.record(std::move(r));
-
+        const auto recorded = m_context.control.record(std::move(r));
+        const auto started = std::chrono::steady_clock::now();
         if (herdBook)
             herdBookRequest(head, req, rawPath, res);
         else
             entryRequest(head, req, rawPath, res);
+        // The peer's own share of a request, for the benchmarks' split; the body was read before the clock ran.
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        char timing[64];
+        std::snprintf(timing, sizeof(timing), "handler;dur=%.1f", ms);
+        res.set_header("Server-Timing", timing);
+        m_context.control.setHandlerMs(recorded, ms);
     }
 
 private:
@@ -270,10 +287,10 @@ private:
         if (list)
             return answerText(res, 200, m_context.store.entryShowList());
         const std::string code = percentDecode(parts[1], false);
-        const std::optional<std::string> text = m_context.store.participants(code);
+        Store::Text text = m_context.store.participants(code);
         if (!text)
             return answerText(res, 404, "<html><body><h1>404 Skuet findes ikke</h1></body></html>", HtmlType);
-        answerText(res, 200, *text);
+        answerShared(res, std::move(text));
     }
 
     void login(const RawHead& head, const httplib::Request& req, httplib::Response& res)
@@ -356,7 +373,7 @@ private:
         if (parts.size() == 1 && lists.count(parts[0])) {
             if (req.method != "GET")
                 return methodNotAllowed(res, "GET");
-            return answerText(res, 200, m_context.store.standardAnswer(parts[0]));
+            return answerShared(res, m_context.store.standardAnswer(parts[0]));
         }
         if (parts.size() == 1 && parts[0] == "Exhibition") {
             if (req.method != "POST")
@@ -386,7 +403,7 @@ private:
                     return uploadPoints(*id, req, res);
                 }
                 if (req.method == "GET")
-                    return answerText(res, 200, m_context.store.entryForms(*id).value_or("[]"));
+                    return answerShared(res, m_context.store.entryForms(*id));
                 if (req.method == "POST")
                     return uploadEntries(*id, req, res);
                 return methodNotAllowed(res, "GET, POST");
@@ -427,31 +444,31 @@ private:
 
     void createShow(const httplib::Request& req, httplib::Response& res)
     {
-        const std::optional<Json> doc = document(req, res);
+        std::optional<Json> doc = document(req, res);
         if (!doc)
             return;
         if (const std::string error = checkShow(*doc); !error.empty())
             return refuse(res, error);
-        const int id = m_context.store.createShow(*doc);
+        const int id = m_context.store.createShow(std::move(*doc));
         m_context.changed();
         answer(res, 200, {{"id", id}});
     }
 
     void updateShow(int id, const httplib::Request& req, httplib::Response& res)
     {
-        const std::optional<Json> doc = document(req, res);
+        std::optional<Json> doc = document(req, res);
         if (!doc)
             return;
         if (const std::string error = checkShow(*doc); !error.empty())
             return refuse(res, error);
-        m_context.store.updateShow(id, *doc);
+        m_context.store.updateShow(id, std::move(*doc));
         m_context.changed();
         answer(res, 200, {{"id", id}});
     }
 
     void uploadEntries(int id, const httplib::Request& req, httplib::Response& res)
     {
-        const std::optional<Json> doc = document(req, res);
+        std::optional<Json> doc = document(req, res);
         if (!doc)
             return;
         if (!doc->is_array())
@@ -474,14 +491,14 @@ private:
             if (e["Klasse"].is_string() && !isClassLetter(e["Klasse"].get<std::string>()))
                 return refuse(res, where + ": ukendt klasse \"" + e["Klasse"].get<std::string>() + "\"");
         }
-        m_context.store.storeEntries(id, *doc);
+        m_context.store.storeEntries(id, std::move(*doc));
         m_context.changed();
         answer(res, 200, {{"status", "ok"}});
     }
 
     void uploadPoints(int id, const httplib::Request& req, httplib::Response& res)
     {
-        const std::optional<Json> doc = document(req, res);
+        std::optional<Json> doc = document(req, res);
         if (!doc)
             return;
         if (!doc->is_array())
@@ -510,7 +527,7 @@ private:
                                        p["Delpoint"].get<std::string>() + "\", men pointene giver \"" + expected +
                                        "\"");
         }
-        m_context.store.storePoints(id, *doc);
+        m_context.store.storePoints(id, std::move(*doc));
         m_context.changed();
         answer(res, 200, {{"status", "ok"}});
     }
@@ -526,7 +543,7 @@ private:
 
     void sendMails(const httplib::Request& req, httplib::Response& res)
     {
-        const std::optional<Json> doc = document(req, res);
+        std::optional<Json> doc = document(req, res);
         if (!doc)
             return;
         if (const std::string error = checkObject(*doc, mailMembers(), "Email"); !error.empty())

@@ -249,16 +249,15 @@ void Store::restore(const Json& saved)
     m_nextEntryShowId = next.value("entryShow", m_nextEntryShowId);
 }
 
-std::string Store::standardAnswer(const std::string& name) const
+Store::Text Store::standardAnswer(const std::string& name) const
 {
     std::lock_guard lock(m_mutex);
-    auto cached = m_standardAnswer.find(name);
-    if (cached != m_standardAnswer.end())
-        return cached->second;
-    const auto it = m_standard.find(name);
-    const std::string text = it == m_standard.end() ? "[]" : it->second.dump();
-    m_standardAnswer[name] = text;
-    return text;
+    Text& cached = m_standardAnswer[name];
+    if (!cached) {
+        const auto it = m_standard.find(name);
+        cached = std::make_shared<const std::string>(it == m_standard.end() ? "[]" : it->second.dump());
+    }
+    return cached;
 }
 
 bool Store::replaceStandard(const std::string& name, const Json& rows)
@@ -292,23 +291,23 @@ bool Store::knownVariant(const std::string& key) const
     return m_variantKeys.count(key) > 0;
 }
 
-int Store::createShow(const Json& document)
+int Store::createShow(Json document)
 {
     std::lock_guard lock(m_mutex);
     HerdShow show;
     show.id = m_nextShowId++;
-    show.document = document;
+    show.document = std::move(document);
     m_shows[show.id] = std::move(show);
     return m_nextShowId - 1;
 }
 
-bool Store::updateShow(int id, const Json& document)
+bool Store::updateShow(int id, Json document)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_shows.find(id);
     if (it == m_shows.end())
         return false;
-    it->second.document = document;
+    it->second.document = std::move(document);
     return true;
 }
 
@@ -318,35 +317,35 @@ bool Store::hasShow(int id) const
     return m_shows.count(id) > 0;
 }
 
-bool Store::storeEntries(int id, const Json& entries)
+bool Store::storeEntries(int id, Json entries)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_shows.find(id);
     if (it == m_shows.end())
         return false;
     // A new upload replaces the show's entries, as the herd book keeps one list per show.
-    it->second.entries = entries;
+    it->second.entries = std::move(entries);
     return true;
 }
 
-bool Store::storePoints(int id, const Json& points)
+bool Store::storePoints(int id, Json points)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_shows.find(id);
     if (it == m_shows.end())
         return false;
-    it->second.points = points;
+    it->second.points = std::move(points);
     return true;
 }
 
-std::optional<std::string> Store::entryForms(int id)
+Store::Text Store::entryForms(int id)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_shows.find(id);
     if (it == m_shows.end())
-        return std::nullopt;
-    if (it->second.answer.empty())
-        it->second.answer = it->second.announced.dump();
+        return nullptr;
+    if (!it->second.answer)
+        it->second.answer = std::make_shared<const std::string>(it->second.announced.dump());
     return it->second.answer;
 }
 
@@ -400,7 +399,7 @@ int Store::announce(int id, int count)
         return -1;
     HerdShow& show = it->second;
     show.announced = Json::array();
-    show.answer.clear();
+    show.answer.reset();
     if (!show.entries.empty()) {
         const int n = count < 0 ? int(show.entries.size()) : std::min(count, int(show.entries.size()));
         for (int i = 0; i < n; ++i) {
@@ -542,17 +541,17 @@ std::string Store::makeParticipants(const EntryShow& show) const
     return list.dump();
 }
 
-std::optional<std::string> Store::participants(const std::string& code)
+Store::Text Store::participants(const std::string& code)
 {
     std::lock_guard lock(m_mutex);
     for (EntryShow& e : m_entryShows) {
         if (e.code != code)
             continue;
-        if (e.answer.empty())
-            e.answer = makeParticipants(e);
+        if (!e.answer)
+            e.answer = std::make_shared<const std::string>(makeParticipants(e));
         return e.answer;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 Json Store::createEntryShow(const std::string& code, const std::string& name, int exhibitors, int animals)

@@ -3,6 +3,7 @@
 #include "Json.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -24,17 +25,20 @@ public:
     Json snapshot() const; // the whole state, for GET /state and the state file
     void restore(const Json& saved);
 
+    // Answers are shared, not copied: the announced animals of a 30,000-animal show are some 18 MB.
+    using Text = std::shared_ptr<const std::string>;
+
     // Herd book. Fetches give the answer text, or nothing for an unknown show.
-    std::string standardAnswer(const std::string& name) const; // group, race, racepoint, variant, variantlist, user
+    Text standardAnswer(const std::string& name) const; // group, race, racepoint, variant, variantlist, user
     bool replaceStandard(const std::string& name, const Json& rows);
     bool knownBreed(const std::string& key) const;
     bool knownVariant(const std::string& key) const;
-    int createShow(const Json& document);
-    bool updateShow(int id, const Json& document);
+    int createShow(Json document);
+    bool updateShow(int id, Json document);
     bool hasShow(int id) const;
-    bool storeEntries(int id, const Json& entries);
-    bool storePoints(int id, const Json& points);
-    std::optional<std::string> entryForms(int id);
+    bool storeEntries(int id, Json entries);
+    bool storePoints(int id, Json points);
+    Text entryForms(int id);
     // Exhibitors announce their animals: the show's entries (the first count of them), or count made-up animals
     // when no entries were uploaded. Gives the number announced, or -1 for an unknown show.
     int announce(int id, int count);
@@ -44,7 +48,7 @@ public:
 
     // Entry system.
     std::string entryShowList() const;
-    std::optional<std::string> participants(const std::string& code);
+    Text participants(const std::string& code);
     Json createEntryShow(const std::string& code, const std::string& name, int exhibitors, int animals);
     std::string newLoginToken();
     bool validLoginToken(const std::string& token) const;
@@ -57,7 +61,7 @@ private:
         Json entries = Json::array();
         Json points = Json::array();
         Json announced = Json::array();
-        std::string answer; // the announced animals as sent; empty when it must be made again
+        Text answer; // the announced animals as sent; none when it must be made again
     };
     struct EntryShow
     {
@@ -66,7 +70,7 @@ private:
         std::string name;
         int exhibitors = 0;
         int animals = 0;
-        std::string answer;
+        Text answer;
     };
 
     void seedDefaults();
@@ -76,7 +80,7 @@ private:
     mutable std::mutex m_mutex;
     const Json m_seed;
     std::map<std::string, Json> m_standard; // by endpoint name, the served rows
-    mutable std::map<std::string, std::string> m_standardAnswer;
+    mutable std::map<std::string, Text> m_standardAnswer;
     std::set<std::string> m_breedKeys;
     std::set<std::string> m_variantKeys;
     std::map<int, HerdShow> m_shows;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -102,6 +103,11 @@ int main(int argc, char** argv)
 {
     try {
         const Options options = parse(argc, argv);
+        // Documents of 30,000 animals are tens of megabytes: keep freed memory for the next one instead of handing
+        // it back to the system and faulting it in again.
+        mallopt(M_MMAP_THRESHOLD, 512 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1024 << 20);
+        mallopt(M_TOP_PAD, 64 << 20);
 
         // Signals are taken by the main thread alone; the listeners' threads inherit the mask.
         sigset_t signals;
@@ -153,7 +159,15 @@ int main(int argc, char** argv)
         installServices(*ports[2].server, Role::HerdBook, "wrongname", true, wrongPort, context);
         installServices(*ports[3].server, Role::HerdBook, "untrusted", true, untrustedPort, context);
         installServices(*ports[4].server, Role::Both, "plain", false, plainPort, context);
-        control.install(*ports[5].server, save);
+        // A client that refuses a certificate leaves no request, only a failed handshake.
+        control.install(*ports[5].server, save, [&ports] {
+            Json list = Json::object();
+            for (const Port& p : ports) {
+                const auto* listener = dynamic_cast<const Listener*>(p.server.get());
+                list[p.name] = {{"port", p.port}, {"handshakeFailures", listener ? listener->handshakeFailures() : 0}};
+            }
+            return list;
+        });
 
         for (Port& p : ports) {
             httplib::Server* server = p.server.get();

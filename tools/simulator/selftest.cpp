@@ -5,17 +5,20 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 using Json = nlohmann::ordered_json;
 
@@ -165,6 +168,71 @@ TEST_F(Simulator, HerdBookRefusesEveryCallWithoutTheRightBasicCredentials)
                 EXPECT_EQ(res->get_header_value("WWW-Authenticate").rfind("Basic realm=", 0), 0u) << c.what;
             }
         }
+    }
+}
+
+// A handshake as a verifying client makes it: the peer's certificate checked against the test CA and the host
+// name during the handshake, so a refusal aborts it with an alert, as the web client's does.
+bool verifiedHandshake(const std::string& url, const std::string& caFile)
+{
+    const Address a = parseUrl(url);
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_load_verify_locations(ctx, caFile.c_str(), nullptr);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(a.port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = false;
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
+        SSL* ssl = SSL_new(ctx);
+        SSL_set_fd(ssl, sock);
+        SSL_set_tlsext_host_name(ssl, a.host.c_str());
+        SSL_set1_host(ssl, a.host.c_str());
+        ok = SSL_connect(ssl) == 1;
+        if (ok)
+            SSL_shutdown(ssl);
+        SSL_free(ssl);
+    }
+    ::close(sock);
+    SSL_CTX_free(ctx);
+    return ok;
+}
+
+TEST_F(Simulator, CertificatesOfTheWrongNameAndUntrustedPortsAreRefusedByAVerifyingClient)
+{
+    struct Case
+    {
+        const char* key;
+        const char* listener;
+        bool trusted;
+    };
+    const Case cases[] = {{"HERDBOOK_BASE_URL", "herdbook", true},
+                          {"ENTRY_BASE_URL", "entry", true},
+                          {"WRONGNAME_BASE_URL", "wrongname", false},
+                          {"UNTRUSTED_BASE_URL", "untrusted", false}};
+    for (const Case& c : cases) {
+        const int before = get("/counts")["listeners"][c.listener]["handshakeFailures"];
+        EXPECT_EQ(verifiedHandshake(env()[c.key], env()["CA_FILE"]), c.trusted) << c.key;
+        if (c.trusted)
+            continue;
+        // The refusal reaches the simulator as a failed handshake, and no request is logged.
+        int after = before;
+        for (int i = 0; i < 250 && after == before; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            after = get("/counts")["listeners"][c.listener]["handshakeFailures"];
+        }
+        EXPECT_GT(after, before) << c.key;
+        EXPECT_EQ(get("/counts")["total"], 0) << c.key;
+        // Without the check the same herd book answers there.
+        auto client = tls(c.key);
+        client->enable_server_certificate_verification(false);
+        client->set_basic_auth(env()["USERNAME"].c_str(), env()["PASSWORD"].c_str());
+        auto res = client->Get("/api/race");
+        ASSERT_TRUE(res) << c.key;
+        EXPECT_EQ(res->status, 200) << c.key;
+        ASSERT_TRUE(control().Post("/reset", "{}", "application/json"));
     }
 }
 

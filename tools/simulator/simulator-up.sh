@@ -25,6 +25,14 @@ if [[ ! -x "$simulator" ]]; then
   exit 1
 fi
 
+# The simulator's breed keys must be those of the shipped STANDARD.GDB, which gets new keys whenever it is built.
+seed="$(dirname "$simulator")/standard-seed.json"
+standard="$(dirname "$simulator")/../../Data/STANDARD.GDB"
+if [[ ! -f "$seed" || ( -f "$standard" && "$standard" -nt "$seed" ) ]]; then
+  echo "simulator-up: $seed is missing or older than $standard; build the target skue_simulator" >&2
+  exit 1
+fi
+
 # A simulator left over from an interrupted run would hold its ports and answer with old certificates.
 "$here/simulator-down.sh" "$run" || true
 if [[ "$training" == "--training" ]]; then
