@@ -101,6 +101,9 @@ struct Port
 
 int main(int argc, char** argv)
 {
+    // A daemon keeps nothing it inherited beyond the standard streams: a lock file held open by whoever started it
+    // (a build lock taken around a script) would otherwise stay locked for as long as the simulator runs.
+    close_range(3, ~0U, 0);
     try {
         const Options options = parse(argc, argv);
         // Documents of 30,000 animals are tens of megabytes: keep freed memory for the next one instead of handing

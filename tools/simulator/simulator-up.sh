@@ -25,14 +25,6 @@ if [[ ! -x "$simulator" ]]; then
   exit 1
 fi
 
-# The simulator's breed keys must be those of the shipped STANDARD.GDB, which gets new keys whenever it is built.
-seed="$(dirname "$simulator")/standard-seed.json"
-standard="$(dirname "$simulator")/../../Data/STANDARD.GDB"
-if [[ ! -f "$seed" || ( -f "$standard" && "$standard" -nt "$seed" ) ]]; then
-  echo "simulator-up: $seed is missing or older than $standard; build the target skue_simulator" >&2
-  exit 1
-fi
-
 # A simulator left over from an interrupted run would hold its ports and answer with old certificates.
 "$here/simulator-down.sh" "$run" || true
 if [[ "$training" == "--training" ]]; then
@@ -87,7 +79,42 @@ signed wrongname wrong.example "DNS:wrong.example"
 ossl req -x509 "${newkey[@]}" -keyout "$certs/untrusted.key" -out "$certs/untrusted.pem" -days 30 \
   -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost,IP:127.0.0.1"
 
-args=(--certs "$certs" --env "$run/simulator.env.pending" --pid-file "$run/simulator.pid")
+# The simulator's breed keys must be those of the shipped STANDARD.GDB, which gets new keys whenever it is built
+# again. The copy made at build time serves while it is newer than that file and the CSVs; otherwise the same tool
+# makes a fresh one here.
+build_dir="$(cd "$(dirname "$simulator")/../.." && pwd)"
+seed="$(dirname "$simulator")/standard-seed.json"
+standard="$build_dir/Data/STANDARD.GDB"
+if [[ ! -f "$standard" ]]; then
+  echo "simulator-up: $standard is missing; build the target skue_data" >&2
+  exit 1
+fi
+stale=""
+if [[ ! -f "$seed" || "$standard" -nt "$seed" ]]; then
+  stale=1
+fi
+for csv in "$here/../../data/standard/"*.csv; do
+  if [[ "$csv" -nt "$seed" ]]; then
+    stale=1
+  fi
+done
+if [[ -n "$stale" ]]; then
+  seed_tool="$(dirname "$simulator")/skue_simulator_seed"
+  if [[ ! -x "$seed_tool" ]]; then
+    echo "simulator-up: $seed is out of date and $seed_tool is not built; build the target skue_simulator_data" >&2
+    exit 1
+  fi
+  mkdir -p "$build_dir/fblock"
+  if ! FIREBIRD_LOCK="$build_dir/fblock" "$seed_tool" "$here/../../data/standard" "$standard" "$run/standard-seed.json" \
+       > "$run/seed.log" 2>&1; then
+    echo "simulator-up: the breed standard for the simulator could not be made:" >&2
+    cat "$run/seed.log" >&2
+    exit 1
+  fi
+  seed="$run/standard-seed.json"
+fi
+
+args=(--seed "$seed" --certs "$certs" --env "$run/simulator.env.pending" --pid-file "$run/simulator.pid")
 if [[ "$training" == "--training" ]]; then
   args+=(--state "$run/state.json")
 else
