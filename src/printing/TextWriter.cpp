@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Gobelinox::Print {
 
@@ -46,8 +47,13 @@ void writeText(const Document& document, QIODevice& device)
         std::vector<Placed> placed;
         for (const Item& item : page.items) {
             if (item.kind == ItemKind::Text) {
+                // A control character inside a text (a tab, a line break, a form feed typed into a remark) would
+                // break the grid or the pages: it prints as a blank.
                 QString text = page.textOf(item).toString();
-                text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+                for (QChar& c : text) {
+                    if (c.unicode() < 32)
+                        c = QLatin1Char(' ');
+                }
                 // Turned text reads across at the place where it begins to rise.
                 const double y = item.flags == 1 ? item.y1 - item.x2 : item.y1;
                 placed.push_back({y, item.x1, text});
@@ -60,13 +66,14 @@ void writeText(const Document& document, QIODevice& device)
         });
         // Lines closer than a sixth of an inch would share a row; each keeps its own and those below move down.
         QStringList rows;
-        long lastLine = -1;
+        std::optional<long> lastLine;
         int lastRow = -1;
         for (const Placed& p : placed) {
             const long line = std::lround(p.y * 100);
             int row = lastRow;
             if (line != lastLine) {
-                row = std::max(int(std::floor(p.y * rowsPerCm)), lastRow + 1);
+                // A text above the page's top edge goes into its first row.
+                row = std::max({int(std::floor(p.y * rowsPerCm)), lastRow + 1, 0});
                 lastLine = line;
                 lastRow = row;
             }

@@ -2,6 +2,7 @@
 
 #include "common/Cp1252.h"
 #include "common/Errors.h"
+#include "printing/ReportCanvas.h"
 #include "printing/ReportWriters.h"
 #include "printing/Snapshot.h"
 
@@ -213,6 +214,29 @@ TEST_F(Writers, PlainTextMatchesTheGoldenFile)
         FAIL() << "differs from " << qPrintable(golden) << "; the output is in two_pages.actual.txt:\n"
                << actual.toStdString();
     }
+}
+
+TEST(PlainText, ControlCharactersAndTextsOffThePageNeverBreakTheGrid)
+{
+    Canvas canvas;
+    canvas.printLeft(QStringLiteral("over kanten"), -3);
+    canvas.setY(-2);
+    canvas.printLeft(QStringLiteral("over siden"), 1);
+    canvas.home();
+    canvas.println(QStringLiteral("før\fefter"));
+    canvas.println(QStringLiteral("linje\r\nto\tfelt"));
+    QByteArray bytes = textOf(canvas.finish());
+    EXPECT_EQ(bytes.count('\f'), 1) << "one page, one form feed";
+    EXPECT_TRUE(bytes.contains("før efter\r\n"));
+    EXPECT_TRUE(bytes.contains("linje  to felt\r\n"));
+    EXPECT_TRUE(bytes.startsWith("    over siden\r\n")) << "above the page: the first row";
+    EXPECT_TRUE(bytes.contains("\r\nover kanten før efter\r\n")) << "left of the page: the first column";
+
+    // A page whose first line lies a hundredth above the edge.
+    Canvas edge;
+    edge.setY(-0.01);
+    edge.printLeft(QStringLiteral("lige over"), 1);
+    EXPECT_EQ(textOf(edge.finish()), QByteArray("    lige over\r\n\f"));
 }
 
 TEST_F(Writers, SnapshotSavedLoadedAndWrittenAgain)
