@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Gobelinox;
 using json = nlohmann::ordered_json;
@@ -247,6 +248,9 @@ enum class Kind
     Entry   // entry-system fetch: no special reading of a 400
 };
 
+// An expected result that is a length: anything above 0.
+constexpr int kPositive = std::numeric_limits<int>::max();
+
 struct Operation
 {
     const char* name;
@@ -364,6 +368,11 @@ TEST_F(WebSim, EveryOperationUnderEveryScriptedFault)
          [](const Operation&) { return ""; }},
         {"hung server", {{"delayMs", 4000}}, all, minusOne, [](const Operation&) { return "svarede ikke i tide"; }, 1},
         {"redirect to http", {{"redirect", "PLAIN"}}, all, minusOne, [](const Operation&) { return "uden https"; }},
+        {"one redirect on the same server",
+         {{"redirect", "SELF"}, {"times", 1}},
+         [](const Operation& op) { return op.kind == Kind::Fetch; },
+         [](const Operation&) { return kPositive; },
+         [](const Operation&) { return ""; }},
         {"redirect loop", {{"redirect", "SELF"}}, all, minusOne, [](const Operation&) { return "mere end 5 gange"; }},
         {"status not ok",
          {{"statusValue", "fejl"}},
@@ -405,7 +414,7 @@ TEST_F(WebSim, EveryOperationUnderEveryScriptedFault)
             Web::LastWebError = QStringLiteral("fra før");
             const int result = op.call(*c, id);
             const int expected = f.result(op);
-            if (expected == 1 && op.kind == Kind::Entry)
+            if (expected == kPositive || (expected == 1 && op.kind == Kind::Entry))
                 EXPECT_GT(result, 0);
             else
                 EXPECT_EQ(result, expected);
