@@ -1,23 +1,34 @@
 #include "standard/frmRaceVar.h"
 
+#include "common/Dialogs.h"
+#include "common/uGlobal.h"
 #include "data/dmMainDb.h"
 #include "data/dmMainSchema.h"
 #include "entries/EntryUi.h"
+#include "exchange/HerdBook.h"
+#include "exchange/WebClient.h"
+#include "standard/StandardSync.h"
 #include "standard/frmVlgVar.h"
 #include "widgets/DatasetTableView.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
+#include "widgets/frmWait.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 using namespace Gobelinox;
 using namespace Gobelinox::Data;
@@ -142,9 +153,8 @@ TRaceVariantForm::TRaceVariantForm(TdmMain& dm, QWidget* parent) : WorkWindow(pa
     outer->setContentsMargins(0, 0, 0, 0);
     btnSynchronize = new QPushButton(QStringLiteral("&Synkroniser"), this);
     btnSynchronize->setObjectName(QStringLiteral("btnSynchronize"));
-    // The fetch from the herd book belongs to the web layer, which this build does not have: a button that
-    // could only fail stays out of sight, and the local standard is edited as always.
-    btnSynchronize->setVisible(false);
+    // Without a herd-book user there is nobody to fetch as; the local standard is edited as always.
+    btnSynchronize->setVisible(!uGlobal::Settings().Username.isEmpty());
     outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Racer og varianter"), btnSynchronize));
 
     pcMain = new QTabWidget(this);
@@ -216,13 +226,16 @@ TRaceVariantForm::TRaceVariantForm(TdmMain& dm, QWidget* parent) : WorkWindow(pa
     pcMain->addTab(tsVarianter, QStringLiteral("&Alle Varianter"));
 
     // The herd book's copy is shown here once a fetch has succeeded.
-    tsStambog = new QWidget(pcMain);
-    tsStambog->setObjectName(QStringLiteral("tsStambog"));
+    makeStambogTab();
     pcMain->addTab(tsStambog, QStringLiteral("stambog data"));
     pcMain->setTabVisible(pcMain->indexOf(tsStambog), false);
     pcMain->setCurrentWidget(tsRacer);
 
     connect(btnVlgVariant, &QPushButton::clicked, this, [this] { Gui::runGuarded([this] { btnVlgVariantClick(); }); });
+    connect(btnSynchronize, &QPushButton::clicked, this,
+            [this] { Gui::runGuarded([this] { btnSynchronizeClick(); }); });
+    connect(btnSynchronizeLocalDb, &QPushButton::clicked, this,
+            [this] { Gui::runGuarded([this] { btnSynchronizeLocalDbClick(); }); });
 
     // Captions follow the current group and breed, also after their rows were read again.
     Dataset& groupsDs = dm.cdsGruppe;
@@ -256,6 +269,9 @@ TRaceVariantForm::TRaceVariantForm(TdmMain& dm, QWidget* parent) : WorkWindow(pa
 
 TRaceVariantForm::~TRaceVariantForm()
 {
+    // The fetched grids go before the datasets they show.
+    delete tsStambog;
+    tsStambog = nullptr;
     Dataset& ds = m_dm.cdsRacePoint;
     for (auto it = m_schemeLabels.cbegin(); it != m_schemeLabels.cend(); ++it)
         ds.setFieldLabel(it.key(), it.value());
@@ -424,4 +440,221 @@ QList<Dataset*> TRaceVariantForm::editedDatasets() const
 {
     // The details first: a breed's scheme is posted before a move of the breed or group could post it.
     return {&m_dm.cdsRacePoint, &m_dm.cdsRacer, &m_dm.cdsGruppe, &m_dm.cdsVarlist};
+}
+
+// ------------------------------------------------------------------------------------------- the herd book
+
+namespace {
+
+// The run's progress in the "Vent venligst" window. The window repaints at most 25 times a second: painting it
+// for every row would cost the run more than the rows.
+class WaitFormAdapter : public Standard::WaitFormProgress
+{
+public:
+    explicit WaitFormAdapter(QWidget* parent) : m_parent(parent) {}
+
+    void show() override
+    {
+        m_cursor.emplace();
+        m_form = std::make_unique<TWaitForm>(m_parent);
+        m_form->show();
+        flush();
+    }
+    void setGroup(const QString& text) override { change(m_group, text); }
+    void setRace(const QString& text) override { change(m_race, text); }
+    void setVariant(const QString& text) override { change(m_variant, text); }
+    void setPercent(int percent) override
+    {
+        if (percent == m_percent)
+            return;
+        m_percent = percent;
+        throttled();
+    }
+    void processMessages() override
+    {
+        flush();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void close() override
+    {
+        m_form.reset();
+        m_cursor.reset();
+    }
+
+private:
+    void change(QString& value, const QString& text)
+    {
+        if (value == text)
+            return;
+        value = text;
+        throttled();
+    }
+    void throttled()
+    {
+        if (!m_clock.isValid() || m_clock.elapsed() >= 40)
+            flush();
+    }
+    void flush()
+    {
+        if (!m_form)
+            return;
+        m_form->setValues(m_group, m_race, m_variant);
+        m_form->setProgress(m_percent);
+        m_clock.start();
+    }
+
+    QWidget* m_parent;
+    std::unique_ptr<TWaitForm> m_form;
+    std::optional<Gui::WaitCursor> m_cursor;
+    QElapsedTimer m_clock;
+    QString m_group, m_race, m_variant;
+    int m_percent = 0;
+};
+
+DatasetTableView* readOnlyGrid(QWidget* parent, const char* name)
+{
+    auto* grid = new DatasetTableView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAllowAppend(false);
+    grid->setIncrementalSearch(true);
+    return grid;
+}
+
+// The fetched fields as columns, each as wide as its content, the keys out of sight.
+void showFields(DatasetTableView* grid, Dataset& ds, const QStringList& hidden)
+{
+    QStringList fields;
+    for (int f = 0; f < ds.fieldCount(); ++f) {
+        const QString& name = ds.fieldDef(f).name;
+        if (!hidden.contains(name))
+            fields << name;
+    }
+    grid->setDataset(&ds, fields);
+    grid->fitColumns();
+}
+
+} // namespace
+
+void TRaceVariantForm::makeStambogTab()
+{
+    tsStambog = new QWidget(pcMain);
+    tsStambog->setObjectName(QStringLiteral("tsStambog"));
+    auto* layout = new QVBoxLayout(tsStambog);
+    auto* split = new QSplitter(Qt::Vertical, tsStambog);
+    auto* top = new QWidget(split);
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    grdTempGroup = readOnlyGrid(top, "grdTempGroup");
+    grdTempRaces = readOnlyGrid(top, "grdTempRaces");
+    topLayout->addWidget(grdTempGroup, 1);
+    topLayout->addWidget(grdTempRaces, 1);
+    pcStambog = new QTabWidget(split);
+    pcStambog->setObjectName(QStringLiteral("pcStambog"));
+    grdTempPoints = readOnlyGrid(pcStambog, "grdTempPoints");
+    grdTempVariants = readOnlyGrid(pcStambog, "grdTempVariants");
+    grdTempVarList = readOnlyGrid(pcStambog, "grdTempVarList");
+    pcStambog->addTab(grdTempPoints, QStringLiteral("Race-point"));
+    pcStambog->addTab(grdTempVariants, QStringLiteral("Race-varianter"));
+    pcStambog->addTab(grdTempVarList, QStringLiteral("Alle varianter"));
+    split->addWidget(top);
+    split->addWidget(pcStambog);
+    layout->addWidget(split, 1);
+    btnSynchronizeLocalDb = new QPushButton(QStringLiteral("&Ajourfør lokal race-variant database"), tsStambog);
+    btnSynchronizeLocalDb->setObjectName(QStringLiteral("btnSynchronizeLocalDb"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSynchronizeLocalDb);
+    layout->addLayout(buttons);
+}
+
+void TRaceVariantForm::btnSynchronizeClick()
+{
+    if (m_fetchBusy != 0)
+        return;
+    const QScopedValueRollback<int> busy(m_fetchBusy, 1);
+    for (Dataset* ds :
+         {&cdsVarListLookup, &cdsTempVariants, &cdsTempPoints, &cdsTempRaces, &cdsTempGroup, &cdsTempVarList})
+        ds->close();
+
+    int result = 0;
+    QString failure;
+    {
+        const Gui::WaitCursor hourglass;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const std::unique_ptr<Web::WebClient> client = Web::CreateWebClient();
+        struct Fetch
+        {
+            int (*call)(Web::WebClient&, Dataset&);
+            Dataset* ds;
+            DatasetTableView* grid;
+            QStringList hidden;
+            const char* path;
+        };
+        const Fetch fetches[] = {
+            {&HerdBook::GetVariantList, &cdsTempVarList, grdTempVarList, {"uniquekey"}, "variantlist"},
+            {&HerdBook::GetGroups, &cdsTempGroup, grdTempGroup, {"uniquekey"}, "group"},
+            {&HerdBook::GetBreeds, &cdsTempRaces, grdTempRaces, {"uniquekey", "gruppeUQ"}, "race"},
+            {&HerdBook::GetRacePoints, &cdsTempPoints, grdTempPoints, {"uniquekey", "raceUQ"}, "racepoint"},
+            {&HerdBook::GetRaceVariants, &cdsTempVariants, grdTempVariants, {"uniquekey", "raceUQ"}, "variant"},
+        };
+        for (const Fetch& fetch : fetches) {
+            {
+                // The grid stays still while its dataset is built anew.
+                const Gui::UpdatesFrozen frozen(fetch.grid);
+                result = fetch.call(*client, *fetch.ds);
+            }
+            if (result <= 0) {
+                failure = Web::LastWebError;
+                const QString path = QString::fromLatin1(fetch.path);
+                failure += QStringLiteral("\r\n") + HerdBook::herdBookUrl(*client, path).value_or(path);
+                break;
+            }
+            showFields(fetch.grid, *fetch.ds, fetch.hidden);
+            if (fetch.ds == &cdsTempVarList) {
+                cdsVarListLookup.cloneCursor(&cdsTempVarList);
+                cdsVarListLookup.open();
+                cdsVarListLookup.setOrder({QStringLiteral("uniquekey")});
+                // The name and the position of a variant, as the race variants show it.
+                Data::FieldDef shown = Data::defineField(QStringLiteral("variantVisning"), Data::FieldType::String, 60);
+                const int name = cdsVarListLookup.fieldIndex(QStringLiteral("variant"));
+                const int position = cdsVarListLookup.fieldIndex(QStringLiteral("sortering"));
+                shown.compute = [name, position](const QVector<QVariant>& v) -> QVariant {
+                    return v.value(name).toString() + QStringLiteral("  (") + v.value(position).toString() +
+                           QLatin1Char(')');
+                };
+                cdsVarListLookup.addDerivedField(shown);
+            } else if (fetch.ds == &cdsTempRaces) {
+                cdsTempRaces.setMaster(&cdsTempGroup, {QStringLiteral("uniquekey")}, {QStringLiteral("gruppeUQ")});
+            } else if (fetch.ds == &cdsTempPoints || fetch.ds == &cdsTempVariants) {
+                fetch.ds->setMaster(&cdsTempRaces, {QStringLiteral("uniquekey")}, {QStringLiteral("raceUQ")});
+                if (fetch.ds == &cdsTempVariants) {
+                    grdTempVariants->datasetModel()->setLookup(
+                        QStringLiteral("variantUQ"),
+                        {&cdsVarListLookup, QStringLiteral("uniquekey"), QStringLiteral("variantVisning")});
+                    grdTempVariants->fitColumns();
+                }
+            }
+        }
+        if (result > 0) {
+            pcMain->setTabVisible(pcMain->indexOf(tsStambog), true);
+            pcMain->setCurrentWidget(tsStambog);
+            // The fetched copy stays what it is until the window is opened again.
+            btnSynchronize->setEnabled(false);
+        }
+    }
+    if (result <= 0)
+        Dialogs::ShowInformationMessage(QStringLiteral("Hent data fejlede. ") + QString::number(result) +
+                                        QStringLiteral("\r\n") + failure);
+}
+
+void TRaceVariantForm::btnSynchronizeLocalDbClick()
+{
+    if (m_runBusy != 0)
+        return;
+    const QScopedValueRollback<int> busy(m_runBusy, 1);
+    WaitFormAdapter progress(this);
+    Standard::StandardSync sync(m_dm, {cdsTempVarList, cdsTempGroup, cdsTempRaces, cdsTempPoints, cdsTempVariants},
+                                progress, today);
+    sync.run();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/dataset/Dataset.h"
 #include "widgets/WorkWindow.h"
 
+#include <QDate>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 
 class QPushButton;
 class QTabWidget;
@@ -46,7 +49,29 @@ public:
     Gobelinox::Widgets::NavigatorBar* navVarlist = nullptr;
     QPushButton* btnVlgVariant = nullptr;
 
+    // The herd book's copy of the standard, fetched by "&Synkroniser" and shown on "stambog data".
+    Gobelinox::Data::Dataset cdsTempVarList{QStringLiteral("cdsTempVarList")};
+    Gobelinox::Data::Dataset cdsTempGroup{QStringLiteral("cdsTempGroup")};
+    Gobelinox::Data::Dataset cdsTempRaces{QStringLiteral("cdsTempRaces")};
+    Gobelinox::Data::Dataset cdsTempPoints{QStringLiteral("cdsTempPoints")};
+    Gobelinox::Data::Dataset cdsTempVariants{QStringLiteral("cdsTempVariants")};
+    // A second cursor on the variant list's rows, by key: the names behind the race variants' variantUQ.
+    Gobelinox::Data::Dataset cdsVarListLookup{QStringLiteral("cdsVarListLookup")};
+    QTabWidget* pcStambog = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdTempGroup = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdTempRaces = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdTempPoints = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdTempVariants = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdTempVarList = nullptr;
+    QPushButton* btnSynchronizeLocalDb = nullptr;
+    // The run's "today"; the machine's date unless a test pins it.
+    std::function<QDate()> today;
+
     void btnVlgVariantClick();
+    // Fetches the herd book's standard: variant list, groups, breeds, schemes, race variants, in this order.
+    void btnSynchronizeClick();
+    // Brings the local standard in line with the fetched copy.
+    void btnSynchronizeLocalDbClick();
 
     // The scheme grid's column of a field; -1 when the grid has none.
     int schemeColumn(const QString& field) const;
@@ -67,7 +92,12 @@ private:
     // "Dækfarve/Schat" for the two chinchilla breeds.
     void breedChanged();
 
+    void makeStambogTab();
+
     TdmMain& m_dm;
+    // The busy marks of the two flows: a second press while one runs does nothing.
+    int m_fetchBusy = 0;
+    int m_runBusy = 0;
     QStringList m_schemeFields;
     // The labels the data module gave the fields whose captions this window changes, given back on closing.
     QHash<QString, QString> m_schemeLabels;

@@ -117,15 +117,20 @@ private slots:
     }
 
     // Title, tabs, the grids' columns in their order, read-only herd-book links, hidden keys, flags as check
-    // boxes, the navigators' hints; the fetch button stays hidden also with a herd-book user.
+    // boxes, the navigators' hints; the fetch button is there with a herd-book user and hidden without one.
     void layout()
     {
+        {
+            TRaceVariantForm noUser(dm());
+            showForm(noUser);
+            QVERIFY(!noUser.btnSynchronize->isVisible());
+        }
         uGlobal::Settings().Username = QStringLiteral("kontor");
         TRaceVariantForm form(dm());
         showForm(form);
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lbSubtitle"))->text(), QStringLiteral("Racer og varianter"));
         QCOMPARE(form.btnSynchronize->text(), QStringLiteral("&Synkroniser"));
-        QVERIFY(!form.btnSynchronize->isVisible());
+        QVERIFY(form.btnSynchronize->isVisible());
         QCOMPARE(form.pcMain->count(), 3);
         QCOMPARE(form.pcMain->tabText(0), QStringLiteral("&Racer"));
         QCOMPARE(form.pcMain->tabText(1), QStringLiteral("&Alle Varianter"));
