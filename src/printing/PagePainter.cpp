@@ -10,21 +10,35 @@ namespace Gobelinox::Print {
 
 void paintPage(QPainter& painter, const Document& document, int pageIndex, double dotsPerInch, QPointF origin)
 {
+    PagePainter(document, dotsPerInch).paint(painter, pageIndex, origin);
+}
+
+PagePainter::PagePainter(const Document& document, double dotsPerInch)
+    : m_document(document), m_dotsPerInch(dotsPerInch), m_fonts(std::size_t(document.fonts.size()))
+{
+}
+
+const QFont& PagePainter::fontFor(int ref, double deviceDpi)
+{
+    if (deviceDpi != m_deviceDpi) {
+        m_fonts.assign(m_fonts.size(), std::nullopt);
+        m_deviceDpi = deviceDpi;
+    }
+    auto& slot = m_fonts[std::size_t(ref)];
+    if (!slot)
+        slot = FontMap::paintFont(m_document.fonts[ref], m_dotsPerInch, deviceDpi);
+    return *slot;
+}
+
+void PagePainter::paint(QPainter& painter, int pageIndex, QPointF origin)
+{
+    const Document& document = m_document;
     if (pageIndex < 0 || pageIndex >= document.pageCount())
         return;
     const Page& page = document.pages[std::size_t(pageIndex)];
-    const double dotsPerCm = dotsPerInch / 2.54;
+    const double dotsPerCm = m_dotsPerInch / 2.54;
     const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
     auto at = [&](double x, double y) { return QPointF(origin.x() + x * dotsPerCm, origin.y() + y * dotsPerCm); };
-
-    // Fonts are built once per page and font, not per text.
-    std::vector<std::optional<QFont>> fonts(std::size_t(document.fonts.size()));
-    auto fontFor = [&](int ref) -> const QFont& {
-        auto& slot = fonts[std::size_t(ref)];
-        if (!slot)
-            slot = FontMap::paintFont(document.fonts[ref], dotsPerInch, deviceDpi);
-        return *slot;
-    };
     auto penFor = [&](int ref) {
         const double width = ref < document.pens.size() ? document.pens[ref] : 0.02;
         QPen pen(Qt::black, std::max(width * dotsPerCm, 0.5));
@@ -32,6 +46,7 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex, doubl
         pen.setJoinStyle(Qt::MiterJoin);
         return pen;
     };
+    int currentFont = -1;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -43,7 +58,11 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex, doubl
         case ItemKind::Text: {
             if (item.ref >= document.fonts.size())
                 break;
-            painter.setFont(fontFor(item.ref));
+            // Most texts of a page share the font of the text before them.
+            if (item.ref != currentFont) {
+                painter.setFont(fontFor(item.ref, deviceDpi));
+                currentFont = item.ref;
+            }
             painter.setPen(QColor::fromRgb(document.fonts[item.ref].color));
             const QString text = page.textOf(item).toString();
             if (item.flags == 1) {

@@ -77,12 +77,13 @@ void writePdf(const Document& document, QIODevice& device, const DocumentInfo& i
     QPainter painter;
     if (!painter.begin(&writer))
         throw Error(QStringLiteral("PDF-filen kunne ikke oprettes."));
+    PagePainter pages(document, pdfDpi);
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0) {
             writer.setPageLayout(layoutOf(document.pages[std::size_t(i)]));
             writer.newPage();
         }
-        paintPage(painter, document, i, pdfDpi);
+        pages.paint(painter, i);
     }
     painter.end();
 }

@@ -80,6 +80,7 @@ bool printDocument(const Document& document, QPrinter& printer, const PrintJob& 
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    PagePainter pages(document, printer.resolution());
     for (qsizetype i = 0; i < sequence.size(); ++i) {
         const int page = sequence[i];
         if (status && !status(page)) {
@@ -93,7 +94,7 @@ bool printDocument(const Document& document, QPrinter& printer, const PrintJob& 
                 return false;
             }
         }
-        paintPage(painter, document, page - 1, printer.resolution());
+        pages.paint(painter, page - 1);
     }
     return painter.end();
 }
