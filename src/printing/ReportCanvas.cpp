@@ -65,16 +65,35 @@ void Canvas::beginPage()
 void Canvas::endPage()
 {
     // A footer that itself starts a page must not run again for that page.
-    if (m_footer && !m_inFooter) {
-        m_inFooter = true;
-        try {
-            m_footer(*this);
-        } catch (...) {
-            m_inFooter = false;
-            throw;
-        }
+    if (!m_footer || m_inFooter)
+        return;
+    // The footer sets its own font, position and stops; the printout goes on with its own on the next page.
+    const FontEntry font = m_font;
+    const std::optional<double> lineHeight = m_fixedLineHeight;
+    const std::vector<TabStop> tabs = m_tabs;
+    const int tabIndex = m_tabIndex;
+    const float pen = m_penWidth;
+    const double x = m_x, y = m_y;
+    const double left = m_sectionLeft, top = m_sectionTop, right = m_sectionRight, bottom = m_sectionBottom;
+    m_inFooter = true;
+    try {
+        m_footer(*this);
+    } catch (...) {
         m_inFooter = false;
+        throw;
     }
+    m_inFooter = false;
+    if (!(m_font == font)) {
+        m_font = font;
+        m_fontIndex = -1;
+        m_current = nullptr;
+    }
+    m_fixedLineHeight = lineHeight;
+    m_tabs = tabs;
+    m_tabIndex = tabIndex;
+    m_penWidth = pen;
+    setSection(left, top, right, bottom);
+    gotoXY(x, y);
 }
 
 void Canvas::newPage()

@@ -227,6 +227,36 @@ TEST(Canvas, FooterStatusAndAbort)
     EXPECT_FALSE(late.has_value());
 }
 
+TEST(Canvas, TheFooterLeavesThePrintoutsStateAlone)
+{
+    Canvas canvas;
+    canvas.setFooter([](Canvas& c) {
+        c.resetSection();
+        c.setSection(0, 0, c.pageWidth(), c.pageHeight());
+        c.setFont(QStringLiteral("Arial"), 11);
+        c.setLineHeightFromFont();
+        c.clearTabs();
+        c.setY(c.pageHeight() - 1);
+        c.printCenter(QStringLiteral("Side %1").arg(c.pageNumber()), c.pageWidth() / 2);
+    });
+    canvas.setFont(QStringLiteral("Times New Roman"), 9.5, Bold);
+    canvas.setLineHeight(0.4);
+    canvas.setSection(2, 3, 18, 20);
+    canvas.setTabs(2, {{3}, {4}});
+    canvas.newPage();
+    EXPECT_EQ(canvas.font(), (FontEntry{QStringLiteral("Times New Roman"), 9.5, Bold, qRgb(0, 0, 0)}));
+    EXPECT_DOUBLE_EQ(canvas.lineHeight(), 0.4);
+    EXPECT_EQ(canvas.tabs().size(), 2u);
+    EXPECT_DOUBLE_EQ(canvas.sectionTop(), 3);
+    EXPECT_NEAR(canvas.lineTop(), 3, 1e-9) << "the new page starts at the printout's section top";
+    canvas.cell(QStringLiteral("efter"));
+    const Document document = canvas.finish();
+    const Page& second = document.pages[1];
+    const Item& cell = second.items.front();
+    EXPECT_EQ(second.textOf(cell), QStringLiteral("efter"));
+    EXPECT_EQ(document.fonts[cell.ref].family, QStringLiteral("Times New Roman"));
+}
+
 TEST(Canvas, FontsPensAndPicturesAreSharedAcrossPages)
 {
     QImage logo(40, 30, QImage::Format_RGB32);
