@@ -1,6 +1,10 @@
 #include "printing/PageElements.h"
 
 #include "printing/DanishDates.h"
+#include "printing/FontMap.h"
+
+#include <QFontMetrics>
+#include <QPainter>
 
 #include <cmath>
 
@@ -83,6 +87,28 @@ std::optional<int> ageInMonths(const QDate& birth, const QDate& showStart)
     if (showStart.day() < birth.day())
         --months;
     return months;
+}
+
+QImage turnedWordPicture(const QString& word, const QString& family, double pointSize)
+{
+    // Drawn at the screen's 96 dpi, as the signs' pictures always were: the box it is stretched into decides
+    // its printed size, the pixels only its sharpness.
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QFont font =
+        FontMap::paintFont({family, pointSize, Regular, qRgb(0, 0, 0)}, probe.logicalDpiY(), probe.logicalDpiY());
+    const QFontMetrics metrics(font, &probe);
+    const int wordWidth = metrics.horizontalAdvance(word);
+    const int wordHeight = metrics.height();
+    QImage picture(wordHeight + 10, wordWidth + 20, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.translate(10, picture.height() - 10);
+    painter.rotate(-90);
+    painter.drawText(QPointF(0, metrics.ascent()), word);
+    return picture;
 }
 
 void checkMark(Canvas& canvas, bool ticked)

@@ -3,6 +3,7 @@
 #include "printing/ReportCanvas.h"
 
 #include <QDate>
+#include <QImage>
 #include <QString>
 #include <optional>
 
@@ -32,6 +33,11 @@ std::optional<int> ageInYears(const QDate& birth, const QDate& showStart);
 QString ageText(const QDate& birth, const QDate& showStart);
 // Whole months, for the judging card's "Alder".
 std::optional<int> ageInMonths(const QDate& birth, const QDate& showStart);
+
+// A word drawn upwards (turned 90° counter-clockwise) on a picture of its own, for stretching into a narrow box
+// on the signs: as high as the word is wide plus 20 pixels, as wide as it is high plus 10, the word's top edge at
+// x = 10 and its start 10 pixels above the bottom. Transparent around the word.
+QImage turnedWordPicture(const QString& word, const QString& family, double pointSize);
 
 // A ticked or empty box at the current position, 0.9 line heights square, its top at the line's top; the
 // position moves past it.

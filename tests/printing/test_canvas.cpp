@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -397,6 +398,31 @@ TEST(PageElements, ClubHeaderAndTitleLine)
     EXPECT_NEAR(afterHeader, 1.5 + 1.5 + 2 * canvas.lineHeight(), 1e-9);
     EXPECT_EQ(page.textOf(*texts[1]), QStringLiteral("Skue i Roskilde fra 11. til 12. januar 2025"));
     EXPECT_NEAR(texts[1]->x1 + texts[1]->x2 / 2, 10.5, 1e-5) << "centred on the page";
+}
+
+TEST(PageElements, TurnedWordPicture)
+{
+    const QString word = QStringLiteral("   P  O  K  A  L   ");
+    const QImage picture = Elements::turnedWordPicture(word, QStringLiteral("Times New Roman"), 62);
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPointSizeF(62);
+    const QFontMetrics metrics(font, &probe);
+    EXPECT_NEAR(picture.height(), metrics.horizontalAdvance(word) + 20, 2) << "as high as the word is wide + 20";
+    EXPECT_NEAR(picture.width(), metrics.height() + 10, 2) << "as wide as the word is high + 10";
+    // Ink only where the turned word lies: right of x = 10 and above the last 10 rows, with the three leading
+    // blanks at the bottom end (it reads upwards).
+    int lowestInk = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 128) {
+                EXPECT_GE(x, 10);
+                lowestInk = std::max(lowestInk, y);
+            }
+        }
+    }
+    EXPECT_GT(lowestInk, 0) << "the word is drawn";
+    EXPECT_LT(lowestInk, picture.height() - 10 - metrics.horizontalAdvance(QStringLiteral("   ")) + 2);
 }
 
 TEST(PageElements, CheckMarkAtTheLine)
