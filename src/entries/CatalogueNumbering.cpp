@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "data/dataset/EditScope.h"
 #include "data/dmMainDb.h"
+#include "exchange/ExchangeSteps.h"
 
 #include <QHash>
 #include <QScopedValueRollback>
@@ -447,8 +448,7 @@ bool assignCatalogueNumbers(TdmMain& dm, ImportProgress* progress, NumberingOutc
         result.unreachableNumbers = plan.unreachableNumbers;
         result.unreachableWithoutNumber = plan.unreachableWithoutNumber;
     }
-    if (dm.GetSynchronizeStep() == 4)
-        dm.UpdateSynchronizeStep(5);
+    Exchange::advanceStep(dm, 5);
     if (outcome)
         *outcome = result;
     const QString unreached = unreachableMessage(result.unreachableNumbers, result.unreachableWithoutNumber);
