@@ -116,7 +116,7 @@ void loadParticipants(QByteArrayView answer, Data::Dataset& participants, Data::
     for (const Value& object : chosen->elements()) {
         if (!object.isObject())
             throw Error(QStringLiteral("Svaret fra tilmeldingssystemet indeholder en deltager, der ikke er et "
-                                       "objekt."));
+                                       "objekt. Prøv igen senere, og kontakt foreningen, hvis fejlen bliver ved."));
         Data::EditScope participant(participants, Data::EditScope::Append);
         for (const Value::Member& member : object.members()) {
             if (!member.value.isArray()) {
@@ -126,8 +126,9 @@ void loadParticipants(QByteArrayView answer, Data::Dataset& participants, Data::
             // Any list is a list of animal groups, whatever the service calls it.
             for (const Value& g : member.value.elements()) {
                 if (!g.isObject())
-                    throw Error(QStringLiteral("Svaret fra tilmeldingssystemet indeholder en dyregruppe, der ikke "
-                                               "er et objekt."));
+                    throw Error(QStringLiteral(
+                        "Svaret fra tilmeldingssystemet indeholder en dyregruppe, der ikke "
+                        "er et objekt. Prøv igen senere, og kontakt foreningen, hvis fejlen bliver ved."));
                 Data::EditScope group(groups, Data::EditScope::Append);
                 for (const Value::Member& m : g.members()) {
                     if (!m.value.isArray())

@@ -299,7 +299,8 @@ QString WebClient::withoutSecrets(const QString& text) const
 Response WebClient::perform(const Request& request)
 {
     if (!m_handle->easy)
-        return failed(QStringLiteral("Forbindelsen kunne ikke forberedes (curl_easy_init)."));
+        return failed(
+            QStringLiteral("Forbindelsen kunne ikke forberedes. Luk programmet, og prøv igen. (curl_easy_init)"));
     if (!m_extraCaFile.isEmpty() && !m_handle->extraLoaded) {
         const QString problem = loadCertificates(m_extraCaFile, m_handle->extra);
         if (!problem.isEmpty())
@@ -311,7 +312,7 @@ Response WebClient::perform(const Request& request)
         try {
             response = transfer(request);
         } catch (const std::exception& e) {
-            response = failed(QStringLiteral("Overførslen mislykkedes (%1).").arg(exceptionText(e)));
+            response = failed(QStringLiteral("Overførslen mislykkedes. Prøv igen. (%1)").arg(exceptionText(e)));
         }
     });
     return response;
@@ -464,7 +465,9 @@ QString httpFailureText(const QString& host, long status, const QByteArray& stat
 {
     QString text;
     if (status == 400)
-        text = QStringLiteral("%1 afviste de sendte data uden at give en grund.").arg(host);
+        text = QStringLiteral("%1 afviste de sendte data uden at give en grund. Kontroller skuens oplysninger, og prøv "
+                              "igen; kontakt foreningen, hvis fejlen bliver ved.")
+                   .arg(host);
     else if (status == 401)
         text = QStringLiteral("%1 afviste brugernavn eller adgangskode. Ret dem under Stambog i indstillingerne; der "
                               "blev ikke prøvet igen, så kontoen ikke spærres.")
@@ -478,9 +481,13 @@ QString httpFailureText(const QString& host, long status, const QByteArray& stat
     else if (status == 408 || status == 429 || status >= 500)
         text = QStringLiteral("%1 kunne ikke svare lige nu. Prøv igen senere.").arg(host);
     else if (status >= 300 && status < 400)
-        text = QStringLiteral("%1 sendte forespørgslen videre uden at sige hvorhen.").arg(host);
+        text = QStringLiteral("%1 sendte forespørgslen videre uden at sige hvorhen. Kontroller adressen i "
+                              "indstillingerne.")
+                   .arg(host);
     else
-        text = QStringLiteral("%1 svarede med en fejl.").arg(host);
+        text = QStringLiteral("%1 svarede med en fejl. Prøv igen senere, og kontakt foreningen, hvis fejlen bliver "
+                              "ved.")
+                   .arg(host);
     const QByteArray line = statusLine.isEmpty() ? "HTTP " + QByteArray::number(qlonglong(status)) : statusLine;
     return detailed(text, QString::fromLatin1(line));
 }

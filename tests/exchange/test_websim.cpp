@@ -212,9 +212,53 @@ TEST_F(WebSim, EveryFetchOfTheStandardAndTheMembersLoadsRows)
         EXPECT_GT(ds.recordCount(), 0) << f.what;
         EXPECT_TRUE(Web::LastWebError.isEmpty()) << f.what;
     }
-    // Basic on every request, sent without waiting for a challenge.
-    for (const json& r : sim.requests())
-        EXPECT_EQ(recordedHeader(r, "Authorization").rfind("Basic ", 0), 0u) << r.at("path");
+    // The client's own headers, and Basic on every request, sent without waiting for a challenge, with the
+    // password's UTF-8 intact.
+    const QByteArray basic =
+        "Basic " + (sim.value("USERNAME") + QLatin1Char(':') + sim.value("PASSWORD")).toUtf8().toBase64();
+    for (const json& r : sim.requests()) {
+        EXPECT_EQ(recordedHeader(r, "Authorization"), basic.toStdString()) << r.at("path");
+        EXPECT_EQ(recordedHeader(r, "Accept"), "text/html,application/json,application/xml;q=0.9,*/*;q=0.8");
+        EXPECT_EQ(recordedHeader(r, "Content-Type"), "application/json; charset=utf-8");
+        EXPECT_FALSE(recordedHeader(r, "User-Agent").empty());
+    }
+}
+
+TEST_F(WebSim, TheLoginCookieLivesForOneActionOnly)
+{
+    auto first = client();
+    ASSERT_TRUE(Web::LoginSucceeded(*first, Web::LoginEntrySystem(*first))) << Web::LastWebError.toStdString();
+    first.reset();
+    // The next action has no cookie of the last one: without its own login the entry system refuses it.
+    auto next = client();
+    Data::Dataset shows(QStringLiteral("cdsOversigt"));
+    EXPECT_EQ(EntrySystem::GetEntryShowList(*next, shows), -1);
+    EXPECT_FALSE(Web::LastWebError.isEmpty());
+    const json lists = requestsTo("/oversigtJson.php");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_FALSE(hasRecordedHeader(lists[0], "Cookie"));
+}
+
+TEST_F(WebSim, AShortCodeReachesOnePathSegmentOnly)
+{
+    auto c = client();
+    ASSERT_TRUE(Web::LoginSucceeded(*c, Web::LoginEntrySystem(*c))) << Web::LastWebError.toStdString();
+    Data::Dataset people(QStringLiteral("p")), groups(QStringLiteral("g"));
+    EntrySystem::GetEntryParticipants(*c, QStringLiteral("../oversigtJson.php?x"), people, groups);
+    bool seen = false;
+    for (const json& r : sim.requests()) {
+        if (r.at("path") == "/login/")
+            continue;
+        seen = true;
+        EXPECT_EQ(r.at("path"), "/..%2FoversigtJson.php%3Fx/export/deltagere/");
+    }
+    EXPECT_TRUE(seen);
+    sim.reset();
+    for (const char* code : {"", ".", ".."}) {
+        EXPECT_EQ(EntrySystem::GetEntryParticipants(*c, QString::fromLatin1(code), people, groups), -1) << code;
+        EXPECT_TRUE(Web::LastWebError.contains(QStringLiteral("forkortelse"))) << code;
+    }
+    EXPECT_TRUE(sim.requests().empty());
 }
 
 TEST_F(WebSim, AShowIsCreatedUpdatedAndGetsItsEntriesPointsAndEmails)
