@@ -174,7 +174,9 @@ void Control::install(httplib::Server& server, std::function<void()> changed, st
         if (!body.is_object())
             return refuse(res, "entryshow: et JSON-objekt ventes");
         const std::string code = body.value("code", "");
-        if (code == "." || code == ".." || code.find('/') != std::string::npos)
+        // Any code a test may need, "/" and blanks too (the client sends it as one encoded segment); only the
+        // names a path cannot hold as a segment are refused.
+        if (code == "." || code == "..")
             return refuse(res, "entryshow: ugyldig kode");
         const Json made = m_store.createEntryShow(code, body.value("name", ""), body.value("exhibitors", 10),
                                                   body.value("animals", 30));

@@ -1,12 +1,14 @@
 // The local stand-in for the association's entry system and herd book, for tests, benchmarks and training.
 //
 // Usage: skue_simulator --certs <folder> --env <file> [--seed <file>] [--state <file>] [--pid-file <file>]
-//                       [--user <name>] [--password <text>] [--lifetime <seconds>]
+//                       [--user <name>] [--password <text>] [--lifetime <seconds>] [--lock <file>]
 //
 // The certificate folder holds ca.pem and the pairs server, wrongname and untrusted (.pem and .key). Every listener
 // binds a free port on 127.0.0.1; the env file is written (whole, by a rename) only when all of them accept.
 // SIGTERM or SIGINT stops it; --lifetime stops it anyway after that many seconds, so a test run that was killed
-// before its clean-up leaves no simulator behind for long.
+// before its clean-up leaves no simulator behind for long. --lock holds an exclusive lock on the file for as long as
+// it runs, and gives up at once (exit code 3) when another simulator holds it: two test runs in one build folder
+// take turns instead of stopping each other's simulator.
 
 #include "Control.h"
 #include "Listener.h"
@@ -17,12 +19,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <malloc.h>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -37,6 +41,7 @@ struct Options
     std::string seed = SKUE_SIMULATOR_DEFAULT_SEED;
     std::string state;
     std::string pidFile;
+    std::string lock;
     std::string user = "skuekontor";
     std::string password = "Kanin&Avl=æble";
     int lifetime = 0;
@@ -45,9 +50,9 @@ struct Options
 Options parse(int argc, char** argv)
 {
     Options o;
-    std::map<std::string, std::string*> texts = {
-        {"--certs", &o.certs},      {"--env", &o.env},   {"--seed", &o.seed},        {"--state", &o.state},
-        {"--pid-file", &o.pidFile}, {"--user", &o.user}, {"--password", &o.password}};
+    std::map<std::string, std::string*> texts = {{"--certs", &o.certs}, {"--env", &o.env},          {"--seed", &o.seed},
+                                                 {"--state", &o.state}, {"--pid-file", &o.pidFile}, {"--lock", &o.lock},
+                                                 {"--user", &o.user},   {"--password", &o.password}};
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (i + 1 >= argc)
@@ -106,6 +111,14 @@ int main(int argc, char** argv)
     close_range(3, ~0U, 0);
     try {
         const Options options = parse(argc, argv);
+        if (!options.lock.empty()) {
+            const int fd = ::open(options.lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                std::cerr << "skue_simulator: " << options.lock << " is held by another simulator\n";
+                return 3;
+            }
+            // Kept open until the process ends, which releases the lock.
+        }
         // Documents of 30,000 animals are tens of megabytes: keep freed memory for the next one instead of handing
         // it back to the system and faulting it in again.
         mallopt(M_MMAP_THRESHOLD, 512 << 20);

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Stops the web simulator started by simulator-up.sh for the same run folder.
-# Usage: simulator-down.sh <run folder>
+# Usage: simulator-down.sh <run folder> [--leftover]
+# Under ctest it stops only the simulator its own ctest run started (owner.pid); another run's is left alone.
+# --leftover (from simulator-up.sh) stops whatever simulator the folder names.
 set -euo pipefail
 
-run="${1:?usage: $0 <run folder>}"
-rm -f "$run/simulator.env" "$run/simulator.env.pending"
+run="${1:?usage: $0 <run folder> [--leftover]}"
+owner="$(cat "$run/owner.pid" 2>/dev/null || true)"
+if [[ "${2:-}" != "--leftover" && -n "$owner" && "$owner" != "$PPID" ]] && kill -0 "$owner" 2>/dev/null; then
+  echo "simulator-down: the simulator in $run belongs to the test run of pid $owner; left running" >&2
+  exit 0
+fi
+rm -f "$run/simulator.env" "$run/simulator.env.pending" "$run/owner.pid"
 pidfile="$run/simulator.pid"
 [[ -f "$pidfile" ]] || exit 0
 pid="$(cat "$pidfile")"

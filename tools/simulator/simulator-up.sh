@@ -25,8 +25,37 @@ if [[ ! -x "$simulator" ]]; then
   exit 1
 fi
 
-# A simulator left over from an interrupted run would hold its ports and answer with old certificates.
-"$here/simulator-down.sh" "$run" || true
+# Several developers run tests in one build folder: a simulator another test run (still alive: the ctest that
+# started it) is using is waited for, never stopped. One whose run has ended is a leftover and is stopped.
+lock="${run%/}.lock"
+# One start at a time per folder: two runs that both find the folder free must not build it together. The lock
+# ends with this script (the simulator closes what it inherits).
+exec 8> "${run%/}.start.lock"
+if ! flock -w 880 8; then
+  echo "simulator-up: another start in $run did not finish within 880 s" >&2
+  exit 1
+fi
+if [[ "$training" != "--training" ]]; then
+  waited=0
+  while ! flock -n "$lock" true 2>/dev/null; do
+    owner="$(cat "$run/owner.pid" 2>/dev/null || true)"
+    if [[ -z "$owner" ]] || ! kill -0 "$owner" 2>/dev/null; then
+      "$here/simulator-down.sh" "$run" --leftover || true
+      sleep 0.2
+      continue
+    fi
+    if (( waited == 0 )); then
+      echo "simulator-up: another test run (ctest pid $owner) uses the simulator in $run; waiting" >&2
+    fi
+    if (( waited >= 850 )); then
+      echo "simulator-up: waited $waited s for ctest pid $owner to finish with $run; giving up" >&2
+      exit 1
+    fi
+    sleep 1
+    waited=$((waited + 1))
+  done
+fi
+"$here/simulator-down.sh" "$run" --leftover || true
 if [[ "$training" == "--training" ]]; then
   # Keep the trainer's state file, start everything else afresh.
   mkdir -p "$run"
@@ -50,7 +79,7 @@ cleanup() {
     done
     kill -KILL "$pid" 2>/dev/null || true
   fi
-  rm -f "$run/simulator.env" "$run/simulator.env.pending" "$run/simulator.pid"
+  rm -f "$run/simulator.env" "$run/simulator.env.pending" "$run/simulator.pid" "$run/owner.pid"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -115,6 +144,11 @@ if [[ -n "$stale" ]]; then
 fi
 
 args=(--seed "$seed" --certs "$certs" --env "$run/simulator.env.pending" --pid-file "$run/simulator.pid")
+if [[ "$training" != "--training" ]]; then
+  args+=(--lock "$lock")
+  # ctest runs this script itself: the run whose clean-up may stop the simulator.
+  echo "$PPID" > "$run/owner.pid"
+fi
 if [[ "$training" == "--training" ]]; then
   args+=(--state "$run/state.json")
 else
@@ -124,12 +158,24 @@ fi
 setsid "$simulator" "${args[@]}" > "$run/simulator.log" 2>&1 < /dev/null &
 pid=$!
 
+# The pid of setsid is the simulator's unless setsid had to fork; the simulator writes its own pid file.
+status=""
 for _ in $(seq 1 200); do
   [[ -f "$run/simulator.env.pending" ]] && break
-  if ! kill -0 "$pid" 2>/dev/null; then
-    echo "simulator-up: the simulator stopped at start:" >&2
-    cat "$run/simulator.log" >&2
-    exit 1
+  if [[ -z "$status" ]] && ! kill -0 "$pid" 2>/dev/null; then
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+    if [[ "$status" == 3 ]]; then
+      echo "simulator-up: another test run took $run at the same moment; run the tests again" >&2
+      exit 1
+    fi
+    if [[ "$status" != 0 ]]; then
+      echo "simulator-up: the simulator stopped at start:" >&2
+      cat "$run/simulator.log" >&2
+      exit 1
+    fi
   fi
   sleep 0.05
 done
