@@ -118,9 +118,10 @@ KeyringState& state()
 Keyring* keyring()
 {
     KeyringState& s = state();
-    if (!s.chosen) {
+    // Decided once there is an application to run the keyring's jobs; before that there is no keyring yet.
+    if (!s.chosen && QCoreApplication::instance()) {
         s.chosen = true;
-        if (QCoreApplication::instance() && !QStandardPaths::isTestModeEnabled())
+        if (!QStandardPaths::isTestModeEnabled())
             s.keyring = std::make_shared<DesktopKeyring>();
     }
     return s.keyring.get();
@@ -187,8 +188,10 @@ bool isProtectedForm(const QString& stored) { return stored.startsWith(kMarker) 
 
 QString protectSecret(const QString& secret)
 {
+    // While the keyring has not been heard from, the windows show an empty password: writing the settings then
+    // must not throw away the one the keyring holds.
     if (secret.isEmpty())
-        return QString();
+        return secretPending() ? kKeyringMarker : QString();
     if (const std::optional<QString> marker = storeInKeyring(secret))
         return *marker;
     const QByteArray key = loadOrCreateKey();

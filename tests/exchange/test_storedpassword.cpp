@@ -108,6 +108,22 @@ TEST_F(StoredPassword, TheKeyringHoldsThePasswordAndTheFirstWebActionWaitsForIt)
     EXPECT_FALSE(Secrets::secretPending());
 }
 
+TEST_F(StoredPassword, SettingsWrittenBeforeTheKeyringAnsweredKeepItsPassword)
+{
+    auto keyring = std::make_shared<StandInKeyring>(StandInKeyring::Mode::Answers);
+    Secrets::setKeyring(keyring);
+    writePassword(QStringLiteral("hemmelig"));
+    uGlobal::ResetToDefaults();
+    uGlobal::ReadProgramSettings();
+    // The database window shows the empty password it was given and writes the settings back at once.
+    writePassword(uGlobal::Settings().Password);
+    EXPECT_TRUE(Secrets::isKeyringForm(storedValue())) << storedValue().toStdString();
+    EXPECT_EQ(Web::CreateWebClient()->password(), QStringLiteral("hemmelig"));
+    // Once the keyring has answered, an emptied password is emptied.
+    writePassword(QString());
+    EXPECT_EQ(storedValue(), QString());
+}
+
 TEST_F(StoredPassword, WithoutAnAnsweringKeyringThePasswordIsSealedInTheFile)
 {
     struct Case
