@@ -156,6 +156,8 @@ int main(int argc, char** argv)
             Port p;
             p.name = name;
             p.server.reset(server);
+            // A client keeps its connection for a whole action; a web server lets it ask more than five times.
+            p.server->set_keep_alive_max_count(100);
             p.port = p.server->bind_to_any_port("127.0.0.1");
             if (p.port <= 0)
                 throw std::runtime_error("cannot bind a port for " + name);

@@ -201,8 +201,10 @@ probe -k "$(value WRONGNAME_BASE_URL)"
 probe -k "$(value UNTRUSTED_BASE_URL)"
 probe "$(value PLAIN_HTTP_URL)"
 probe "$(value CONTROL_URL)state"
-# The probes are not part of any test's record.
-curl -s -o /dev/null --max-time 5 -X POST -d '{}' "$(value CONTROL_URL)reset"
+# The probes are not part of any test's record. A trainer's simulator keeps the state it was started with.
+if [[ "$training" != "--training" ]]; then
+  curl -s -o /dev/null --max-time 5 -X POST -d '{}' "$(value CONTROL_URL)reset"
+fi
 
 mv "$run/simulator.env.pending" "$run/simulator.env"
 started_ok=1
