@@ -568,11 +568,14 @@ private:
 
         Json mails = Json::array();
         int skipped = 0;
+        size_t sent = 0;
         for (const Json& r : recipients) {
-            if (r["email"].get<std::string>().empty()) {
+            // A recipient without an address gets no mail; the outbox keeps it, marked, so a test sees every one.
+            const bool deliverable = !r["email"].get<std::string>().empty();
+            if (deliverable)
+                ++sent;
+            else
                 ++skipped;
-                continue;
-            }
             std::string subject = (*doc)["subject"].get<std::string>();
             std::string body = (*doc)["body"].get<std::string>();
             for (const auto& item : items.items()) {
@@ -590,9 +593,9 @@ private:
                              {"name", r["name"]},
                              {"avlerNr", r["avlerNr"]},
                              {"subject", subject},
-                             {"body", body}});
+                             {"body", body},
+                             {"sent", deliverable}});
         }
-        const size_t sent = mails.size();
         m_context.store.sendMails(mails);
         // The invitation is what makes the exhibitors complete their entries.
         if (!skueId.is_null() && !m_context.store.hasAnnounced(skueId.get<int>()))

@@ -465,9 +465,13 @@ TEST_F(Simulator, MailFillsThePlaceholdersAndTheExhibitorsThenAnnounceTheirAnima
     auto res = herdBook()->Post("/api/Email", mail.dump(), "application/json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200) << res->body;
+    EXPECT_EQ(Json::parse(res->body), Json::parse(R"({"status":"ok","sent":1,"skipped":1})"));
 
     const Json outbox = get("/outbox");
-    ASSERT_EQ(outbox.size(), 1u) << outbox.dump();
+    ASSERT_EQ(outbox.size(), 2u) << outbox.dump();
+    EXPECT_EQ(outbox[0]["sent"], true);
+    EXPECT_EQ(outbox[1]["sent"], false); // no address: kept, not sent
+    EXPECT_EQ(outbox[1]["subject"], "Anmeldelse til Fynsk - Uden Post");
     EXPECT_EQ(outbox[0]["subject"], "Anmeldelse til Fynsk - Jens Hansen");
     const std::string body = outbox[0]["body"];
     EXPECT_EQ(body.rfind("Hej Jens Hansen (1001, j@x.dk)<br />https://", 0), 0u) << body;
