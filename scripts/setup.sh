@@ -13,8 +13,9 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   # clang's libFuzzer and sanitizer runtimes are only recommended by clang, and recommendations are not installed.
-  # unrtf reads the report writer's RTF files back.
-  packages+=(firebird3.0-server libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev unrtf)
+  # unrtf reads the report writer's RTF files back; the printer test runs its own CUPS scheduler.
+  packages+=(firebird3.0-server libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev unrtf
+            cups-daemon cups-client)
 fi
 
 missing=()
