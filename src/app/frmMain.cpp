@@ -2,12 +2,14 @@
 
 #include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "common/SafeUrl.h"
 #include "common/uGlobal.h"
 #include "data/DatabaseFlow.h"
 #include "data/dmMainDb.h"
 #include "data/frmDb.h"
 #include "entries/frmDeltagere.h"
 #include "entries/frmMedlem.h"
+#include "exchange/ExchangeSteps.h"
 #include "judging/frmPoint.h"
 #include "prizes/frmPokal.h"
 #include "prizes/frmPraemie.h"
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -193,6 +196,9 @@ void TMainForm::createButtons(QWidget* central)
     btnSynchronize->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(btnSynchronize, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { pmUdveksling->popup(btnSynchronize->mapToGlobal(pos)); });
+    // A left click opens the menu too: the button does nothing else.
+    connect(btnSynchronize, &QPushButton::clicked, this,
+            [this] { pmUdveksling->popup(btnSynchronize->mapToGlobal(QPoint(0, btnSynchronize->height()))); });
 }
 
 void TMainForm::createMenus()
@@ -263,6 +269,14 @@ void TMainForm::createExchangeMenu()
     for (QAction* entry : exchangeEntries())
         entry->setEnabled(false);
     connect(miSynkroniserracedatabase, &QAction::triggered, this, &TMainForm::miSynkroniserracedatabaseClick);
+    connect(miOpretskueTilmeldingssystem, &QAction::triggered, this, &TMainForm::miOpretskueTilmeldingssystemClick);
+    connect(miHentUdstillereTilmeldinger, &QAction::triggered, this, &TMainForm::miDeltagerSynchronizeClick);
+    connect(miOpstskueSkueprogram, &QAction::triggered, this, &TMainForm::miUdstilSynchronizeClick);
+    connect(miOverfrskueStambogsprogram, &QAction::triggered, this, &TMainForm::miUdstilSynchronizeClick);
+    connect(miUdsendEmailDeltagerne, &QAction::triggered, this, &TMainForm::miDeltagerSynchronizeClick);
+    connect(miHentanmeldelserStambogssystem, &QAction::triggered, this, &TMainForm::miDeltagerSynchronizeClick);
+    // The entries are decided afresh whenever the menu opens, also when the mouse never crossed the button.
+    connect(pmUdveksling, &QMenu::aboutToShow, this, &TMainForm::btnSynchronizeMouseEnter);
     connect(miTildelKatalognumre, &QAction::triggered, this, &TMainForm::miTildelKatalognumreClick);
     connect(miIndtastpoint, &QAction::triggered, this, &TMainForm::btnPointClick);
     connect(miBeregnprmier, &QAction::triggered, this, &TMainForm::miPraemieClick);
@@ -440,35 +454,67 @@ void TMainForm::reread(Data::Dataset& dataset)
         m_dm->refresh(dataset);
 }
 
-void TMainForm::btnUdstilClick()
+void TMainForm::btnUdstilClick() { openShowWindow(btnUdstil, false); }
+
+void TMainForm::miUdstilSynchronizeClick() { openShowWindow(nullptr, true); }
+
+void TMainForm::openShowWindow(QPushButton* button, bool synchronize)
 {
     openWorkWindow(
-        btnUdstil,
+        button,
         [this] {
             reread(m_dm->cdsSkue);
             reread(m_dm->cdsDommere);
             reread(m_dm->cdsForening);
             m_dm->CommitTransactions();
         },
-        [this] {
+        [this, synchronize] {
             TUdstilForm form(this);
+            form.doSynchronize = synchronize;
             form.exec();
         });
 }
 
-void TMainForm::btnDeltagerClick()
+void TMainForm::btnDeltagerClick() { openParticipantsWindow(btnDeltager, false); }
+
+void TMainForm::miDeltagerSynchronizeClick() { openParticipantsWindow(nullptr, true); }
+
+void TMainForm::openParticipantsWindow(QPushButton* button, bool synchronize)
 {
     openWorkWindow(
-        btnDeltager,
+        button,
         [this] {
             reread(m_dm->cdsUdstiller);
             reread(m_dm->cdsDyr);
             m_dm->CommitTransactions();
         },
-        [this] {
+        [this, synchronize] {
             TDeltagerForm form(this);
+            form.doSynchronize = synchronize;
             form.exec();
         });
+}
+
+void TMainForm::miOpretskueTilmeldingssystemClick()
+{
+    Gui::runGuarded([this] {
+        if (!m_dm)
+            return;
+        const QString address = uGlobal::Settings().EntrySystemBaseUrl;
+        const QUrl url = openableAddress(address);
+        if (!url.isValid()) {
+            Dialogs::MessageDialog(QStringLiteral("Adressen \"%1\" kan ikke åbnes.").arg(address.trimmed()),
+                                   Dialogs::mtWarning);
+            return;
+        }
+        // The step is done only when the site was handed to the browser.
+        if (!QDesktopServices::openUrl(url)) {
+            Dialogs::MessageDialog(QStringLiteral("Adressen \"%1\" kunne ikke åbnes i browseren.").arg(url.toString()),
+                                   Dialogs::mtWarning);
+            return;
+        }
+        Exchange::advanceStep(*m_dm, 2);
+    });
 }
 
 void TMainForm::miTildelKatalognumreClick()
@@ -497,8 +543,8 @@ void TMainForm::btnPointClick()
                 form.exec();
             }
             // Typing the points is the exchange's step 9, however the window was opened.
-            if (m_dm->cdsPoint.recordCount() > 0 && m_dm->GetSynchronizeStep() == 8)
-                m_dm->UpdateSynchronizeStep(9);
+            if (m_dm->cdsPoint.recordCount() > 0)
+                Exchange::advanceStep(*m_dm, 9);
         });
 }
 

@@ -94,6 +94,12 @@ public slots:
     void miMedlemmerClick();
     void btnRacerClick();
     void miSynkroniserracedatabaseClick();
+    // Entry 02: the entry system's site, where the show is set up by hand.
+    void miOpretskueTilmeldingssystemClick();
+    // Entries 03, 07 and 08: the participants window, which starts its exchange by itself.
+    void miDeltagerSynchronizeClick();
+    // Entries 04 and 06: the show window, which creates or updates the show in the herd book by itself.
+    void miUdstilSynchronizeClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,6 +126,8 @@ private:
     void openPrizeWindow(bool synchronize);
     // The breed standard window; from the exchange's first step it fetches from the herd book by itself.
     void openRaceWindow(bool synchronize);
+    void openShowWindow(QPushButton* button, bool synchronize);
+    void openParticipantsWindow(QPushButton* button, bool synchronize);
 
     std::unique_ptr<TdmMain> m_dm;
     // A close could not write everything; the user was told that closing again gives it up.

@@ -1,6 +1,7 @@
 #include "entries/frmDeltagere.h"
 
 #include "common/Dialogs.h"
+#include "common/uGlobal.h"
 #include "data/dmMainDb.h"
 #include "entries/CatalogueNumbering.h"
 #include "entries/EntryUi.h"
@@ -9,6 +10,7 @@
 #include "entries/frmAnmeld.h"
 #include "entries/frmDyr.h"
 #include "entries/frmUdstiller.h"
+#include "exchange/ExchangeSteps.h"
 #include "widgets/DatasetTableView.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
@@ -143,9 +145,13 @@ TDeltagerForm::TDeltagerForm(QWidget* parent) : WorkWindow(parent)
     btnSynchronize = Entries::makeGridButton(sync, "btnSynchronize", QStringLiteral("Hent skueliste fra tilmeldinger"));
     syncRow->addWidget(lbSyncOrder);
     syncRow->addWidget(btnSynchronize);
-    // The exchange is wired by its own work; until then there is nothing to synchronise with.
-    lbSyncOrder->hide();
-    btnSynchronize->hide();
+    const bool hasId = !dmMain->cdsSkue.isEmpty() && !dmMain->cdsSkue.field(QStringLiteral("StambogID")).isNull();
+    const Exchange::SyncButtonLook look = Exchange::syncButtonLook(
+        Exchange::SyncWindow::Participants, !uGlobal::Settings().Username.isEmpty(), hasId, Exchange::herdBookHost());
+    btnSynchronize->setText(look.caption);
+    lbSyncOrder->setText(look.order);
+    btnSynchronize->setVisible(look.visible);
+    lbSyncOrder->setVisible(look.visible);
     outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Deltager oplysninger"), sync));
 
     pcMain = new QTabWidget(this);
@@ -226,7 +232,7 @@ void TDeltagerForm::showEvent(QShowEvent* event)
         [this] {
             if (doSynchronize) {
                 doSynchronize = false;
-                if (btnSynchronize->isVisible())
+                if (btnSynchronize->isVisibleTo(this))
                     btnSynchronize->click();
             }
             if (doAssignNumbers) {

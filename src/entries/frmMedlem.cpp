@@ -6,6 +6,7 @@
 #include "entries/MemberImport.h"
 #include "entries/TextFileLines.h"
 #include "entries/frmAvler.h"
+#include "exchange/MemberSync.h"
 #include "widgets/DatasetTableView.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
@@ -36,7 +37,14 @@ TMedlemForm::TMedlemForm(QWidget* parent) : WorkWindow(parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Medlems oplysninger")));
+    auto* sync = new QWidget(this);
+    auto* syncRow = new QHBoxLayout(sync);
+    syncRow->setContentsMargins(0, 0, 0, 0);
+    btnGetMembers = Entries::makeGridButton(sync, "btnGetMembers", QStringLiteral("&Hent online data"));
+    btnSynchronize = Entries::makeGridButton(sync, "btnSynchronize", QStringLiteral("&Ajourfør lokale medlems data"));
+    syncRow->addWidget(btnGetMembers);
+    syncRow->addWidget(btnSynchronize);
+    outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Medlems oplysninger"), sync));
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     outer->addWidget(pcMain, 1);
@@ -66,6 +74,12 @@ TMedlemForm::TMedlemForm(QWidget* parent) : WorkWindow(parent)
     grdGrp->installEventFilter(this);
     layout->addWidget(grdGrp);
     tsStambog = new QWidget(this);
+    auto* online = new QVBoxLayout(tsStambog);
+    grdOnline = new Widgets::DatasetTableView(tsStambog);
+    grdOnline->setObjectName(QStringLiteral("grdOnline"));
+    grdOnline->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdOnline->installEventFilter(this);
+    online->addWidget(grdOnline);
     pcMain->addTab(tsAvlere, QStringLiteral("Avlere"));
     pcMain->addTab(tsStambog, QStringLiteral("Stambog data"));
     pcMain->setTabVisible(pcMain->indexOf(tsStambog), false);
@@ -87,6 +101,8 @@ TMedlemForm::TMedlemForm(QWidget* parent) : WorkWindow(parent)
     click(btnEditUdstiller, &TMedlemForm::btnEditUdstillerClick);
     click(btnDelUdstil, &TMedlemForm::btnDelUdstilClick);
     click(btnImport, &TMedlemForm::btnImportClick);
+    click(btnGetMembers, &TMedlemForm::btnGetMembersClick);
+    click(btnSynchronize, &TMedlemForm::btnSynchronizeClick);
     connect(grdGrp, &QAbstractItemView::doubleClicked, this,
             [this] { Gui::runGuarded([this] { btnEditUdstillerClick(); }); });
     connect(&members, &Dataset::stateChanged, this, &TMedlemForm::dsMedlemStateChange);
@@ -125,7 +141,7 @@ void TMedlemForm::dsMedlemStateChange()
 
 bool TMedlemForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grdGrp && event->type() == QEvent::KeyPress) {
+    if ((watched == grdGrp || watched == grdOnline) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
         if (plain && (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F9)) {
@@ -201,6 +217,41 @@ void TMedlemForm::btnImportClick()
     const Gui::UpdatesFrozen frozen(grdGrp);
     if (Entries::importMemberLines(*dmMain, lines, &progress, nullptr))
         grdGrp->fitColumns();
+}
+
+void TMedlemForm::btnGetMembersClick()
+{
+    const Exchange::BusyGuard busy(syncBusy);
+    if (!busy.held())
+        return;
+    {
+        // The grid lets go of the old rows while the answer is read into them.
+        const Gui::UpdatesFrozen frozen(grdOnline);
+        grdOnline->setModel(nullptr);
+        Exchange::fetchOnlineMembers(cdsTemp);
+    }
+    if (!cdsTemp.active()) {
+        pcMain->setTabVisible(pcMain->indexOf(tsStambog), false);
+        return;
+    }
+    QStringList columns;
+    for (int i = 0; i < cdsTemp.fieldCount(); ++i) {
+        if (cdsTemp.fieldDef(i).name != QLatin1String("id"))
+            columns << cdsTemp.fieldDef(i).name;
+    }
+    grdOnline->setDataset(&cdsTemp, columns);
+    pcMain->setTabVisible(pcMain->indexOf(tsStambog), true);
+    pcMain->setCurrentWidget(tsStambog);
+    grdOnline->fitColumns();
+}
+
+void TMedlemForm::btnSynchronizeClick()
+{
+    const Exchange::BusyGuard busy(syncBusy);
+    if (!busy.held())
+        return;
+    const Gui::UpdatesFrozen frozen(grdGrp);
+    Exchange::synchronizeMembers(*dmMain, cdsTemp);
 }
 
 QList<Data::Dataset*> TMedlemForm::editedDatasets() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/dataset/Dataset.h"
+#include "exchange/ExchangeSteps.h"
 #include "widgets/WorkWindow.h"
 
 class QPushButton;
@@ -32,11 +34,22 @@ public:
     QPushButton* btnEditUdstiller = nullptr;
     QPushButton* btnAddUdstiller = nullptr;
     QPushButton* btnImport = nullptr;
+    QPushButton* btnGetMembers = nullptr;
+    QPushButton* btnSynchronize = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdOnline = nullptr;
+    // The herd book's members as last fetched; closed until a fetch succeeds.
+    Gobelinox::Data::Dataset cdsTemp{QStringLiteral("cdsTemp")};
+    // 1 while a fetch or a take-over runs: a second press meanwhile does nothing.
+    Gobelinox::Exchange::BusyMark syncBusy;
 
     void btnAddUdstillerClick();
     void btnEditUdstillerClick();
     void btnDelUdstilClick();
     void btnImportClick();
+    // "&Hent online data": the herd book's members into the "Stambog data" tab.
+    void btnGetMembersClick();
+    // "&Ajourfør lokale medlems data": the local members brought up to date from the fetched ones.
+    void btnSynchronizeClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,7 +1,10 @@
 #include "prizes/frmPraemie.h"
 
+#include "common/uGlobal.h"
+#include "data/FieldNames.h"
 #include "data/dmMainDb.h"
 #include "entries/EntryUi.h"
+#include "exchange/PrizeUpload.h"
 #include "widgets/DatasetTableModel.h"
 #include "widgets/ErrorGuard.h"
 
@@ -18,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Gobelinox;
@@ -137,8 +141,18 @@ TPraemieForm::TPraemieForm(QWidget* parent) : WorkWindow(parent)
     tsSynkronisering->setObjectName(QStringLiteral("tsSynkronisering"));
     pcMain->addTab(tsBeregning, QStringLiteral("Beregning"));
     pcMain->addTab(tsSynkronisering, QStringLiteral("Synkronisering information"));
-    // The herd-book upload and its instructions come with the exchange.
-    pcMain->setTabVisible(1, false);
+    auto* instructions = new QVBoxLayout(tsSynkronisering);
+    for (const char* line :
+         {"Synkronisering tilmeldinger og stambog:", "1. Vælg Deltager-oplysninger, synkroniser - henter tilmeldinger",
+          "2. Vælg Skues-oplysninger, synkroniser - opretter skue på stambog",
+          "3. Vælg Deltager-oplysninger, synkroniser - overfører anmeldelser til stambog",
+          "4. Vælg Deltager-oplysninger, synkroniser - henter anmeldelser fra stambog",
+          "5. Vælg Præmie beregning, synkroniser - overfører point til stambog",
+          "Herefter skal der tildeles katalognumre", "Der er også mulighed for at udsende e-mails",
+          "Når oplysninger hentes lukkes der i stambog for yderligere anmeldelser til denne skue",
+          "Sker der ændringer i præmie beregning, kan point overføres på ny"})
+        instructions->addWidget(new QLabel(QString::fromUtf8(line), tsSynkronisering));
+    instructions->addStretch(1);
 
     auto* page = new QGridLayout(tsBeregning);
     const auto bar = [&](const char* name, const QString& caption, int row) {
@@ -195,9 +209,19 @@ TPraemieForm::TPraemieForm(QWidget* parent) : WorkWindow(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
-    btnUpload = new QPushButton(QStringLiteral("&Upload point til Stambogssystem"), this);
+    lbSyncOrder = new QLabel(this);
+    lbSyncOrder->setObjectName(QStringLiteral("lbSyncOrder"));
+    btnUpload = new QPushButton(this);
     btnUpload->setObjectName(QStringLiteral("btnUpload"));
-    btnUpload->setVisible(false);
+    const bool hasId =
+        dmMain && !dmMain->cdsSkue.isEmpty() && !dmMain->cdsSkue.field(Gobelinox::Data::Col::Skue::StambogID).isNull();
+    const Exchange::SyncButtonLook look = Exchange::syncButtonLook(
+        Exchange::SyncWindow::Prize, !uGlobal::Settings().Username.isEmpty(), hasId, Exchange::herdBookHost());
+    btnUpload->setText(look.caption);
+    lbSyncOrder->setText(look.order);
+    btnUpload->setVisible(look.visible);
+    lbSyncOrder->setVisible(look.visible);
+    buttons->addWidget(lbSyncOrder);
     btnStart = new QPushButton(QStringLiteral("&Start"), this);
     btnStart->setObjectName(QStringLiteral("btnStart"));
     btnClose = new QPushButton(QStringLiteral("&Luk"), this);
@@ -225,8 +249,9 @@ void TPraemieForm::showEvent(QShowEvent* event)
         attachGrids(true);
         if (doSynchronize) {
             doSynchronize = false;
-            if (btnUpload->isVisible())
-                btnUpload->click();
+            // Posted, so that the upload starts after the window has appeared.
+            if (btnUpload->isVisibleTo(this))
+                QTimer::singleShot(0, btnUpload, &QPushButton::click);
         }
     }
 }
@@ -266,7 +291,16 @@ void TPraemieForm::btnCloseClick()
         close();
 }
 
-void TPraemieForm::btnUploadClick() {}
+void TPraemieForm::btnUploadClick()
+{
+    if (m_running)
+        return;
+    const Exchange::BusyGuard busy(syncBusy);
+    if (!busy.held() || !dmMain)
+        return;
+    const Gui::DisabledWhile disabled(btnStart);
+    Gui::runGuarded([] { Exchange::uploadShowPoints(*dmMain); });
+}
 
 void TPraemieForm::setBar(QProgressBar* bar, int value, int maximum)
 {

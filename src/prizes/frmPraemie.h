@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/ExchangeSteps.h"
 #include "prizes/PrizeRun.h"
 #include "widgets/WorkWindow.h"
 
@@ -78,6 +79,9 @@ public:
     QPushButton* btnStart = nullptr;
     QPushButton* btnClose = nullptr;
     QPushButton* btnUpload = nullptr;
+    QLabel* lbSyncOrder = nullptr;
+    // 1 while the herd-book upload runs: a second press meanwhile does nothing.
+    Gobelinox::Exchange::BusyMark syncBusy;
 
     Gobelinox::Prizes::RunLineModel* infoLines() const { return m_info; }
     Gobelinox::Prizes::RunLineModel* prizeLines() const { return m_prm; }
@@ -86,7 +90,7 @@ public:
 
     void btnStartClick();
     void btnCloseClick();
-    // The herd-book upload comes with the exchange; until then the button stays hidden and does nothing.
+    // Sends the points and prizes to the herd book (shown for a herd-book user once the show has its id there).
     void btnUploadClick();
 
     void done(int result) override;

@@ -7,6 +7,7 @@
 #include "data/dataset/EditScope.h"
 #include "data/dmMainDb.h"
 #include "data/dmMainSchema.h"
+#include "exchange/ShowUpload.h"
 #include "show/ShowDefaults.h"
 #include "widgets/DataBinder.h"
 #include "widgets/DatasetTableView.h"
@@ -81,12 +82,13 @@ TUdstilForm::TUdstilForm(QWidget* parent) : WorkWindow(parent)
     titleLayout->addLayout(captions);
     titleLayout->addStretch(1);
     lbSyncOrder = new QLabel(title);
+    lbSyncOrder->setObjectName(QStringLiteral("lbSyncOrder"));
     btnSynchronize = new QPushButton(title);
+    btnSynchronize->setObjectName(QStringLiteral("btnSynchronize"));
     titleLayout->addWidget(lbSyncOrder);
     titleLayout->addWidget(btnSynchronize);
-    // The exchange with the herd book comes with its own work; until then the button stays out of sight.
-    lbSyncOrder->hide();
-    btnSynchronize->hide();
+    applySyncLook();
+    connect(btnSynchronize, &QPushButton::clicked, this, &TUdstilForm::btnSynchronizeClick);
     layout->addWidget(title);
     PanelTopImage1 = new QWidget(this);
     PanelTopImage1->setObjectName(QStringLiteral("PanelTopImage1"));
@@ -344,7 +346,8 @@ void TUdstilForm::showEvent(QShowEvent* event)
     setWindowState(windowState() | Qt::WindowMaximized);
     if (doSynchronize) {
         doSynchronize = false;
-        if (btnSynchronize->isVisible())
+        // Whether the button is shown in the window: the window itself may not count as shown yet.
+        if (btnSynchronize->isVisibleTo(this))
             QTimer::singleShot(0, btnSynchronize, &QPushButton::click);
     }
 }
@@ -454,6 +457,29 @@ void TUdstilForm::AdministratorFunctions()
         row.post();
     }
     dmMain->CommitTransactions();
+    applySyncLook();
+}
+
+void TUdstilForm::applySyncLook()
+{
+    const bool hasId = !dmMain->cdsSkue.isEmpty() && !dmMain->cdsSkue.field(Col::Skue::StambogID).isNull();
+    const Exchange::SyncButtonLook look = Exchange::syncButtonLook(
+        Exchange::SyncWindow::Show, !uGlobal::Settings().Username.isEmpty(), hasId, Exchange::herdBookHost());
+    btnSynchronize->setText(look.caption);
+    lbSyncOrder->setText(look.order);
+    btnSynchronize->setVisible(look.visible);
+    lbSyncOrder->setVisible(look.visible);
+}
+
+void TUdstilForm::btnSynchronizeClick()
+{
+    const Exchange::BusyGuard busy(syncBusy);
+    if (!busy.held())
+        return;
+    Gui::runGuarded([] { Exchange::synchronizeShow(*dmMain); });
+    // A show just created reads as one to update from now on.
+    if (dmMain)
+        applySyncLook();
 }
 
 bool TUdstilForm::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/ExchangeSteps.h"
 #include "widgets/WorkWindow.h"
 
 #include <QMap>
@@ -70,6 +71,12 @@ public:
     void btnStdForeningClick();
     void btnLoadClick();
     void AdministratorFunctions();
+    // Creates the show in the herd book, or updates it there once it has its id.
+    void btnSynchronizeClick();
+    // The button's caption, the order label and their visibility, from the user name and the show's id.
+    void applySyncLook();
+    // 1 while the herd-book flow runs: a second press meanwhile does nothing.
+    Gobelinox::Exchange::BusyMark syncBusy;
     void LoadLogo();
     // The logo chooser's filter: only the picture formats this program can draw.
     static QString logoFileFilter();

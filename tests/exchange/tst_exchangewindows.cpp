@@ -1,0 +1,329 @@
+// The exchange's windows offscreen against the simulator, every question answered through the dialog seam: the
+// synchronisation buttons of the show, prize and members windows, their flows and busy marks, and the main
+// window's exchange menu with entry 02 through a URL handler.
+#include "ShowFixture.h"
+#include "SimulatorSupport.h"
+
+#include "ShowGenerator.h"
+#include "app/frmMain.h"
+#include "common/Dialogs.h"
+#include "common/Errors.h"
+#include "data/dataset/EditScope.h"
+#include "data/frmDb.h"
+#include "entries/frmMedlem.h"
+#include "exchange/HerdBook.h"
+#include "exchange/WebClient.h"
+#include "prizes/frmPraemie.h"
+#include "show/frmUdstil.h"
+#include "widgets/DatasetTableModel.h"
+#include "widgets/DatasetTableView.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Gobelinox;
+using json = nlohmann::ordered_json;
+
+// Receives the addresses the desktop would open, so that the test never starts a browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+};
+
+class TestExchangeWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    Simulator m_sim;
+    ShowFixture* m_show = nullptr;
+
+    template <typename T> static void whenShown(std::function<void(T&)> step)
+    {
+        QTimer::singleShot(50, [step] {
+            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!window) {
+                whenShown<T>(step);
+                return;
+            }
+            step(*window);
+        });
+    }
+
+    void useSimulator(bool withUser = true)
+    {
+        uGlobal::ProgramSettings& s = uGlobal::Settings();
+        s.HerdBookApiBaseUrl = m_sim.value("HERDBOOK_BASE_URL");
+        s.ExtraCaCertificateFile = m_sim.value("CA_FILE");
+        s.Username = withUser ? m_sim.value("USERNAME") : QString();
+        s.Password = m_sim.value("PASSWORD");
+    }
+    // A small show with points, ready for the herd book but not created there.
+    TdmMain& openShow()
+    {
+        m_show = new ShowFixture;
+        TdmMain& d = m_show->open();
+        Tools::ShowPlan plan;
+        plan.exhibitors = 3;
+        plan.animals = 8;
+        plan.points = true;
+        plan.seed = 7;
+        Tools::fillShow(d, plan);
+        m_show->close();
+        TdmMain& dm = m_show->open();
+        set(QStringLiteral("WebSynlig"), QDate(2026, 10, 1));
+        return dm;
+    }
+    static void set(const QString& field, const QVariant& value)
+    {
+        Data::EditScope row(dmMain->cdsSkue);
+        dmMain->cdsSkue.field(field).setValue(value);
+        row.post();
+    }
+    int requestsTo(const std::string& method, const std::string& path)
+    {
+        int n = 0;
+        for (const json& r : m_sim.requests())
+            n += r.at("method") == method && r.at("path") == path ? 1 : 0;
+        return n;
+    }
+    static void answerYes(int times)
+    {
+        for (int i = 0; i < times; ++i)
+            DialogSeam::pushAnswer(Dialogs::mrYes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QString error;
+        QVERIFY2(m_sim.load(&error), qPrintable(error));
+    }
+    void init()
+    {
+        m_sim.reset();
+        DialogSeam::enable();
+        DialogSeam::takeShown();
+    }
+    void cleanup()
+    {
+        delete m_show;
+        m_show = nullptr;
+        DialogSeam::disable();
+    }
+
+    void showWindowButtonByUserAndId()
+    {
+        openShow();
+        useSimulator(false);
+        {
+            TUdstilForm form;
+            QVERIFY(!form.btnSynchronize->isVisibleTo(&form));
+            QVERIFY(!form.lbSyncOrder->isVisibleTo(&form));
+        }
+        useSimulator();
+        TUdstilForm form;
+        QVERIFY(form.btnSynchronize->isVisibleTo(&form));
+        QCOMPARE(form.btnSynchronize->text(), QStringLiteral("Opret skue i stambog"));
+        QCOMPARE(form.lbSyncOrder->text(), QStringLiteral("2"));
+
+        // A creation turns the window into one that updates.
+        dmMain->UpdateSynchronizeStep(3);
+        answerYes(3);
+        form.btnSynchronize->click();
+        QCOMPARE(DialogSeam::takeTexts().last(), QStringLiteral("Skue er oprettet i 127.0.0.1"));
+        QCOMPARE(form.btnSynchronize->text(), QStringLiteral("Ajourfør skue i stambog"));
+        QCOMPARE(form.lbSyncOrder->text(), QStringLiteral("2.A"));
+        QCOMPARE(form.syncBusy.value(), 0);
+        QCOMPARE(dmMain->GetSynchronizeStep(), 4);
+        QVERIFY(!dmMain->cdsSkue.field(QStringLiteral("StambogID")).isNull());
+    }
+
+    void showWindowFailureAndBusyMark()
+    {
+        openShow();
+        useSimulator();
+        dmMain->UpdateSynchronizeStep(3);
+        m_sim.fault({{"path", "/api/Exhibition"}, {"status", 500}});
+        TUdstilForm form;
+        answerYes(3);
+        form.btnSynchronize->click();
+        const QList<DialogSeam::Shown> shown = DialogSeam::takeShown();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(shown.last().text.startsWith(QStringLiteral("Oprettelse fejlede. Value=-1\r\n")),
+                 qPrintable(shown.last().text));
+        QCOMPARE(shown.last().kind, int(Dialogs::dkWarning));
+        QCOMPARE(form.syncBusy.value(), 0);
+        QCOMPARE(form.btnSynchronize->text(), QStringLiteral("Opret skue i stambog"));
+        QCOMPARE(dmMain->GetSynchronizeStep(), 3);
+        QVERIFY(dmMain->cdsSkue.field(QStringLiteral("StambogID")).isNull());
+
+        // An error inside the flow clears the mark as well.
+        set(QStringLiteral("StambogID"), QVariant());
+        dmMain->cdsSkue.beforePost = [](Data::Dataset&) { throw Error(QStringLiteral("Afvist.")); };
+        m_sim.reset();
+        answerYes(3);
+        form.btnSynchronize->click();
+        QCOMPARE(form.syncBusy.value(), 0);
+
+        // A press while the flow runs does nothing.
+        const Exchange::BusyGuard running(form.syncBusy);
+        DialogSeam::takeShown();
+        form.btnSynchronize->click();
+        QVERIFY(DialogSeam::takeShown().isEmpty());
+    }
+
+    void showWindowStartsItselfFromTheMenu()
+    {
+        openShow();
+        useSimulator();
+        TUdstilForm form;
+        form.doSynchronize = true;
+        answerYes(3);
+        form.show();
+        QTRY_COMPARE(requestsTo("POST", "/api/Exhibition"), 1);
+        QVERIFY(!form.doSynchronize);
+        form.hide();
+    }
+
+    void prizeWindowUpload()
+    {
+        openShow();
+        useSimulator();
+        {
+            TPraemieForm form;
+            QVERIFY(!form.btnUpload->isVisibleTo(&form)); // no id yet
+        }
+        {
+            auto c = Web::CreateWebClient();
+            const int id = HerdBook::CreateShow(*c, HerdBook::ShowDocument(*dmMain));
+            QVERIFY2(id > 0, qPrintable(Web::LastWebError));
+            set(QStringLiteral("StambogID"), id);
+        }
+        dmMain->UpdateSynchronizeStep(10);
+        TPraemieForm form;
+        QVERIFY(form.btnUpload->isVisibleTo(&form));
+        QCOMPARE(form.btnUpload->text(), QStringLiteral("Overfør point til 127.0.0.1"));
+        QCOMPARE(form.lbSyncOrder->text(), QStringLiteral("5"));
+
+        m_sim.fault({{"path", "/api/Exhibition/101/Point"}, {"statusValue", "fejl"}, {"times", 1}});
+        answerYes(1);
+        form.btnUpload->click();
+        QVERIFY(DialogSeam::takeTexts().last().startsWith(QStringLiteral("Pointene blev ikke overført")));
+        QCOMPARE(dmMain->GetSynchronizeStep(), 10);
+        QCOMPARE(form.syncBusy.value(), 0);
+
+        answerYes(1);
+        form.btnUpload->click();
+        QCOMPARE(DialogSeam::takeTexts().last(), QStringLiteral("127.0.0.1 er ajourført 1\r\n"));
+        QCOMPARE(dmMain->GetSynchronizeStep(), 11);
+        QCOMPARE(form.syncBusy.value(), 0);
+    }
+
+    void membersWindowFetchAndTakeOver()
+    {
+        openShow();
+        useSimulator(false); // the two buttons need no herd-book user to be seen
+        TMedlemForm form;
+        QVERIFY(form.btnGetMembers->isVisibleTo(&form));
+        QVERIFY(form.btnSynchronize->isVisibleTo(&form));
+        QCOMPARE(form.btnGetMembers->text(), QStringLiteral("&Hent online data"));
+        QCOMPARE(form.btnSynchronize->text(), QStringLiteral("&Ajourfør lokale medlems data"));
+        QVERIFY(!form.pcMain->isTabVisible(form.pcMain->indexOf(form.tsStambog)));
+
+        // Nothing fetched: the take-over asks nothing and does nothing.
+        form.btnSynchronize->click();
+        QVERIFY(DialogSeam::takeShown().isEmpty());
+
+        useSimulator();
+        form.btnGetMembers->click();
+        QVERIFY(DialogSeam::takeShown().isEmpty());
+        QVERIFY(form.pcMain->isTabVisible(form.pcMain->indexOf(form.tsStambog)));
+        QCOMPARE(form.pcMain->currentWidget(), form.tsStambog);
+        QAbstractItemModel* model = form.grdOnline->model();
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), 120);
+        QCOMPARE(model->columnCount(), form.cdsTemp.fieldCount() - 1);
+        for (int c = 0; c < model->columnCount(); ++c)
+            QVERIFY(model->headerData(c, Qt::Horizontal).toString() != QLatin1String("id"));
+
+        const int before = dmMain->cdsMedlem.recordCount();
+        answerYes(1);
+        form.btnSynchronize->click();
+        QCOMPARE(DialogSeam::takeTexts(), QStringList{"Ajourfør medlems/avler oplysninger med online data?"});
+        QCOMPARE(dmMain->cdsMedlem.recordCount(), before + 120);
+        QCOMPARE(form.syncBusy.value(), 0);
+
+        // A failed fetch hides the tab again and leaves nothing to take over.
+        m_sim.fault({{"path", "/api/user"}, {"status", 500}});
+        form.btnGetMembers->click();
+        QVERIFY(DialogSeam::takeTexts().last().startsWith(QStringLiteral("value=-1\r\n")));
+        QVERIFY(!form.pcMain->isTabVisible(form.pcMain->indexOf(form.tsStambog)));
+        QVERIFY(!form.cdsTemp.active());
+        QCOMPARE(form.syncBusy.value(), 0);
+    }
+
+    void mainWindowMenuAndEntry02()
+    {
+        QTemporaryDir dir;
+        QVERIFY(ShowFixture::installProgram(dir));
+        useSimulator();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        uGlobal::Settings().EntrySystemBaseUrl = m_sim.value("ENTRY_BASE_URL");
+        {
+            TMainForm form;
+            form.FirstStart = false;
+            whenShown<TDatabaseForm>([](TDatabaseForm& db) {
+                db.edDb->setText(QStringLiteral("Demo"));
+                db.btnOkClick();
+            });
+            form.btnDatabaseClick();
+            QVERIFY(dmMain);
+
+            // The menu decides its entries as it opens.
+            dmMain->UpdateSynchronizeStep(1);
+            emit form.pmUdveksling->aboutToShow();
+            QCOMPARE(form.btnSynchronize->text(), QStringLiteral("Step=1 / id=0"));
+            const QList<QAction*> entries = form.exchangeEntries();
+            for (int i = 0; i < entries.size(); ++i)
+                QCOMPARE(entries[i]->isEnabled(), i == 1);
+
+            // An address that must not be opened: a warning, and the step stays.
+            uGlobal::Settings().EntrySystemBaseUrl = QStringLiteral("file:///etc/passwd");
+            form.miOpretskueTilmeldingssystem->trigger();
+            QCOMPARE(DialogSeam::takeShown().last().kind, int(Dialogs::dkWarning));
+            QCOMPARE(dmMain->GetSynchronizeStep(), 1);
+            QVERIFY(catcher.opened.isEmpty());
+
+            uGlobal::Settings().EntrySystemBaseUrl = m_sim.value("ENTRY_BASE_URL");
+            form.miOpretskueTilmeldingssystem->trigger();
+            QCOMPARE(catcher.opened, QStringList{m_sim.value("ENTRY_BASE_URL")});
+            QCOMPARE(dmMain->GetSynchronizeStep(), 2);
+            // Once more at step 2: the site opens, the step stays.
+            form.miOpretskueTilmeldingssystem->trigger();
+            QCOMPARE(dmMain->GetSynchronizeStep(), 2);
+            emit form.pmUdveksling->aboutToShow();
+            for (int i = 0; i < entries.size(); ++i)
+                QCOMPARE(entries[i]->isEnabled(), i == 2);
+            form.closeDataModule();
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+};
+
+QTEST_MAIN(TestExchangeWindows)
+#include "tst_exchangewindows.moc"
