@@ -469,7 +469,7 @@ QString httpFailureText(const QString& host, long status, const QByteArray& stat
                               "igen; kontakt foreningen, hvis fejlen bliver ved.")
                    .arg(host);
     else if (status == 401)
-        text = QStringLiteral("%1 afviste brugernavn eller adgangskode. Ret dem under Stambog i indstillingerne; der "
+        text = QStringLiteral("%1 afviste brugernavn eller kodeord. Ret dem i vinduet, hvor databasen vælges; der "
                               "blev ikke prøvet igen, så kontoen ikke spærres.")
                    .arg(host);
     else if (status == 403)
