@@ -112,6 +112,8 @@ struct LocalTable
     // Every fetched herd-book key of the table (expired rows too): a local row with such a key belongs to that
     // herd-book row alone, and is never taken by name or position.
     QSet<QString> reserved;
+    // Rows this run has stored (or found already as the herd book has them).
+    QSet<const Record*> stored;
 
     LocalTable(Dataset& module, const char* cursorName, const char* nameField)
         : source(module), cursor(QString::fromLatin1(cursorName))
@@ -180,6 +182,9 @@ struct StandardSync::Tables
     }
 
     std::array<LocalTable*, 5> all() { return {&varlist, &groups, &breeds, &points, &variants}; }
+
+    // Rows whose link is to be cleared (or name trimmed), in the clean-up's order.
+    std::vector<std::pair<LocalTable*, RecordPtr>> toClean;
 };
 
 namespace {
@@ -240,7 +245,9 @@ RecordPtr storeRow(LocalTable& t, const RecordPtr& existing, const Naming& namin
             t.moveTo(existing);
         EditScope row(t.cursor, existing ? EditScope::Edit : EditScope::Append);
         fill(t.cursor);
-        row.post();
+        // A row that is already as the herd book has it is left alone, so that a second run writes nothing.
+        if (!existing || t.cursor.buffer() != existing->values)
+            row.post();
     } catch (const MissingVariant&) {
         throw;
     } catch (const SilentAbort&) {
@@ -249,8 +256,9 @@ RecordPtr storeRow(LocalTable& t, const RecordPtr& existing, const Naming& namin
     } catch (const Error& e) {
         throw Error(e.message() + kCrLf + QStringLiteral("Stambogens post: ") + naming());
     }
-    const RecordPtr r = t.cursor.currentRecord();
+    const RecordPtr r = existing ? existing : t.cursor.currentRecord();
     t.taken.insert(r.get());
+    t.stored.insert(r.get());
     return r;
 }
 
@@ -261,14 +269,18 @@ void set(Dataset& ds, const char* field, const QVariant& value)
 
 QVariant flag(bool value) { return Data::flagValue(value); }
 
-// Clears the link and trims the name of a local row, when there is anything to do.
+bool needsCleaning(const LocalTable& t, const RecordPtr& r)
+{
+    const QVariant name = t.name >= 0 ? t.value(r, t.name) : QVariant();
+    return !t.value(r, t.online).toString().isEmpty() ||
+           (name.isValid() && name.toString() != name.toString().trimmed());
+}
+
+// Clears the link and trims the name of a local row.
 void cleanRow(LocalTable& t, const RecordPtr& r)
 {
-    const QVariant link = t.value(r, t.online);
     const QVariant name = t.name >= 0 ? t.value(r, t.name) : QVariant();
     const bool untrimmed = name.isValid() && name.toString() != name.toString().trimmed();
-    if (link.toString().isEmpty() && !untrimmed)
-        return;
     t.moveTo(r);
     EditScope row(t.cursor);
     t.cursor.setCurrentValue(t.online, QVariant());
@@ -385,6 +397,7 @@ SyncOutcome StandardSync::run()
         m_progress.show();
         try {
             synchronize(tables);
+            finishCleanUp(tables);
             writePending(tables);
         } catch (const SilentAbort&) {
             error = QStringLiteral("Kørslen blev afbrudt.");
@@ -394,8 +407,15 @@ SyncOutcome StandardSync::run()
         m_progress.close();
         grids.reset();
         if (!error.isEmpty()) {
-            // Rows stored before the error stay stored, as they would have with a write per row; what cannot
-            // be written now is given up rather than left half in memory.
+            // Rows stored before the error stay stored, as they would have with a write per row, and every other
+            // row has lost its link as after the clean-up; what cannot be written now is given up rather than
+            // left half in memory.
+            try {
+                finishCleanUp(tables);
+            } catch (const SilentAbort&) {
+            } catch (const std::exception& e) {
+                error += kCrLf + exceptionText(e);
+            }
             for (LocalTable* t : tables.all()) {
                 if (!t->source.store()->hasChanges())
                     continue;
@@ -436,53 +456,63 @@ void StandardSync::synchronize(Tables& t)
 
 void StandardSync::cleanUp(Tables& t)
 {
+    // The clean-up only notes the rows here; they are cleared at the end (finishCleanUp), unless the run has
+    // linked them again meanwhile. Cleared and linked again one by one, every row of a second run would be
+    // written twice to end up as it was.
     m_progress.setGroup(QStringLiteral("Oprydning"));
+    const auto note = [&t](LocalTable& table, const RecordPtr& r) {
+        if (needsCleaning(table, r))
+            t.toClean.emplace_back(&table, r);
+    };
     const Rows entries = t.varlist.inOrder();
     for (size_t i = 0; i < entries.size(); ++i) {
         m_progress.setPercent(percentOf(qsizetype(i) + 1, qsizetype(entries.size())));
-        cleanRow(t.varlist, entries[i]);
+        note(t.varlist, entries[i]);
     }
-    writePending(t);
-
     const QHash<QString, Rows> breedsOf = t.breeds.byField(QStringLiteral("GruppeUQ"));
     const QHash<QString, Rows> pointsOf = t.points.byField(QStringLiteral("RaceUQ"));
     const QHash<QString, Rows> variantsOf = t.variants.byField(QStringLiteral("RaceUQ"));
     QSet<const Record*> seenBreeds;
     QSet<const Record*> seenRows;
-    const auto cleanBreed = [&](const RecordPtr& breed) {
+    const auto noteBreed = [&](const RecordPtr& breed) {
         seenBreeds.insert(breed.get());
-        cleanRow(t.breeds, breed);
+        note(t.breeds, breed);
         const QString key = t.breeds.keyOf(breed);
         for (LocalTable* table : {&t.points, &t.variants}) {
             for (const RecordPtr& r : (table == &t.points ? pointsOf : variantsOf).value(key)) {
                 seenRows.insert(r.get());
-                cleanRow(*table, r);
+                note(*table, r);
             }
         }
-        writePending(t);
     };
     const Rows groups = t.groups.inOrder();
     for (size_t i = 0; i < groups.size(); ++i) {
         m_progress.setPercent(percentOf(qsizetype(i) + 1, qsizetype(groups.size())));
-        cleanRow(t.groups, groups[i]);
-        writePending(t);
+        note(t.groups, groups[i]);
         for (const RecordPtr& breed : breedsOf.value(t.groups.keyOf(groups[i])))
-            cleanBreed(breed);
+            noteBreed(breed);
     }
     // Rows whose group or breed is gone keep no link either: a later run could otherwise find two local rows
     // claiming the same herd-book row.
     for (const RecordPtr& breed : t.breeds.inOrder()) {
         if (!seenBreeds.contains(breed.get()))
-            cleanBreed(breed);
+            noteBreed(breed);
     }
     for (LocalTable* table : {&t.points, &t.variants}) {
         for (const RecordPtr& r : table->inOrder()) {
             if (!seenRows.contains(r.get()))
-                cleanRow(*table, r);
+                note(*table, r);
         }
     }
-    writePending(t);
-    m_dm.CommitTransactions();
+}
+
+void StandardSync::finishCleanUp(Tables& t)
+{
+    for (const auto& [table, r] : t.toClean) {
+        if (!table->stored.contains(r.get()) && table->cursor.rowOf(r) >= 0)
+            cleanRow(*table, r);
+    }
+    t.toClean.clear();
 }
 
 void StandardSync::variantListPass(Tables& t)

@@ -81,6 +81,7 @@ private:
     // The clean-up and the passes; throws at the first error, leaving the last rows unwritten in the change logs.
     void synchronize(Tables& t);
     void cleanUp(Tables& t);
+    void finishCleanUp(Tables& t);
     void variantListPass(Tables& t);
     void groupPass(Tables& t);
     // Writes what the passes have posted since the last time.

@@ -520,6 +520,9 @@ TEST_F(StandardSyncTest, ARefusedRowEndsTheRunAndKeepsWhatWasStored)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        // A link from an earlier run that no herd-book row takes: cleared as by the clean-up, also when the run
+        // stops.
+        execStandard({"insert into \"Varlist\" values ('LV9', 9, 'Gammel', 'F', 'T', 'F', 'OLD9')"});
         open();
         dm->UpdateSynchronizeStep(0);
         const std::string breeds = QString::fromUtf8(breeds2).arg(c.race).toStdString();
@@ -539,7 +542,7 @@ TEST_F(StandardSyncTest, ARefusedRowEndsTheRunAndKeepsWhatWasStored)
         EXPECT_TRUE(last.endsWith(c.record)) << last.toStdString();
         EXPECT_TRUE(progress.closed);
         // The first breed and everything before it are stored.
-        EXPECT_EQ(rows("Varlist"), (QStringList{"LV1|1|Sort|F|T|F|HV1", "LV2|2|Blå|F|T|F|HV2"}));
+        EXPECT_EQ(rows("Varlist"), (QStringList{"LV1|1|Sort|F|T|F|HV1", "LV2|2|Blå|F|T|F|HV2", "LV9|9|Gammel|F|T|F|"}));
         EXPECT_EQ(rows("Gruppe"), QStringList{"LG1|1|Store racer|F|HG1"});
         EXPECT_TRUE(rows("Racer").contains(QStringLiteral("LR1|LG1|1|Belgisk Kæmpe|HR1")));
         EXPECT_TRUE(rows("Variant").contains(QStringLiteral("LRV1|LR1|1|LV1|HRV1")));
