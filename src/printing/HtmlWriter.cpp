@@ -135,6 +135,15 @@ void writeHtml(const Document& document, QIODevice& device, const DocumentInfo& 
                 out += QLatin1String("\"></div>\n");
                 break;
             }
+            case ItemKind::CellBox: {
+                const double pen = item.ref < document.pens.size() ? document.pens[item.ref] : 0.02;
+                auto side = [&](int bit) { return cm(item.flags & bit ? pen : 0); };
+                out += QStringLiteral("<div class=\"b\" style=\"left:%1;top:%2;width:%3;height:%4;"
+                                      "border-width:%5 %6 %7 %8\"></div>\n")
+                           .arg(cm(item.x1 - pen / 2), cm(item.y1 - pen / 2), cm(item.x2 - item.x1 + pen),
+                                cm(item.y2 - item.y1 + pen), side(4), side(2), side(8), side(1));
+                break;
+            }
             case ItemKind::Frame:
             case ItemKind::CheckBox: {
                 const double pen = item.ref < document.pens.size() ? document.pens[item.ref] : 0.02;

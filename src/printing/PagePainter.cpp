@@ -84,6 +84,20 @@ void PagePainter::paint(QPainter& painter, int pageIndex, QPointF origin)
             painter.setPen(penFor(item.ref));
             painter.drawRect(QRectF(at(item.x1, item.y1), at(item.x2, item.y2)));
             break;
+        case ItemKind::CellBox: {
+            painter.setPen(penFor(item.ref));
+            const QPointF topLeft = at(item.x1, item.y1), bottomRight = at(item.x2, item.y2);
+            const QPointF topRight(bottomRight.x(), topLeft.y()), bottomLeft(topLeft.x(), bottomRight.y());
+            if (item.flags & 1)
+                painter.drawLine(topLeft, bottomLeft);
+            if (item.flags & 2)
+                painter.drawLine(topRight, bottomRight);
+            if (item.flags & 4)
+                painter.drawLine(topLeft, topRight);
+            if (item.flags & 8)
+                painter.drawLine(bottomLeft, bottomRight);
+            break;
+        }
         case ItemKind::CheckBox: {
             const QRectF box(at(item.x1, item.y1), at(item.x2, item.y2));
             painter.setPen(penFor(item.ref));

@@ -51,6 +51,11 @@ void Canvas::checkAbort() const
 void Canvas::beginPage()
 {
     checkAbort();
+    // The finished page gives back what its growing lists reserved.
+    if (!m_document.pages.empty()) {
+        m_document.pages.back().items.shrink_to_fit();
+        m_document.pages.back().text.squeeze();
+    }
     Page page;
     page.width = float(m_pageWidth);
     page.height = float(m_pageHeight);
@@ -108,6 +113,8 @@ Document Canvas::finish()
     if (!m_finished) {
         endPage();
         m_finished = true;
+        m_document.pages.back().items.shrink_to_fit();
+        m_document.pages.back().text.squeeze();
     }
     checkAbort();
     return std::move(m_document);
@@ -302,16 +309,9 @@ void Canvas::drawBox(const TabStop& stop)
 {
     if (stop.box == NoBox)
         return;
+    // One item for up to four lines: a ruled table is most of a form's items.
     const Rules::LineBox box = Rules::lineBox(m_y, lineHeight(), ascent(), descent());
-    const double right = stop.left + stop.width;
-    if (stop.box & BoxTop)
-        line(stop.left, box.top, right, box.top);
-    if (stop.box & BoxBottom)
-        line(stop.left, box.bottom, right, box.bottom);
-    if (stop.box & BoxLeft)
-        line(stop.left, box.top, stop.left, box.bottom);
-    if (stop.box & BoxRight)
-        line(right, box.top, right, box.bottom);
+    addShape(ItemKind::CellBox, stop.left, box.top, stop.left + stop.width, box.bottom, stop.box);
 }
 
 void Canvas::tab()

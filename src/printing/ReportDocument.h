@@ -42,6 +42,7 @@ enum class ItemKind : quint8
     Frame,    // box outline (x1, y1)-(x2, y2), pen ref
     Picture,  // picture ref drawn into the box (x1, y1)-(x2, y2)
     CheckBox, // box (x1, y1)-(x2, y2), ticked when flags is 1, pen ref
+    CellBox,  // the sides (flags: 1 left, 2 right, 4 top, 8 bottom) of a tab stop's cell (x1, y1)-(x2, y2), pen ref
 };
 
 // Text items: flags holds the turn in quarter turns counter-clockwise (0 or 1).

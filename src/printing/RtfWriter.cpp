@@ -153,6 +153,16 @@ void writeRtf(const Document& document, QIODevice& device, const DocumentInfo& i
             case ItemKind::Frame:
                 drawing(QStringLiteral("\\dprect"), item.x1, item.y1, item.x2, item.y2, item.ref);
                 break;
+            case ItemKind::CellBox:
+                if (item.flags & 1)
+                    drawing(QStringLiteral("\\dpline"), item.x1, item.y1, item.x1, item.y2, item.ref);
+                if (item.flags & 2)
+                    drawing(QStringLiteral("\\dpline"), item.x2, item.y1, item.x2, item.y2, item.ref);
+                if (item.flags & 4)
+                    drawing(QStringLiteral("\\dpline"), item.x1, item.y1, item.x2, item.y1, item.ref);
+                if (item.flags & 8)
+                    drawing(QStringLiteral("\\dpline"), item.x1, item.y2, item.x2, item.y2, item.ref);
+                break;
             case ItemKind::CheckBox:
                 drawing(QStringLiteral("\\dprect"), item.x1, item.y1, item.x2, item.y2, item.ref);
                 if (item.flags == 1) {

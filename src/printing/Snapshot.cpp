@@ -269,7 +269,7 @@ Document readSnapshot(QByteArrayView bytes, const QString& fileName)
         for (quint32 i = 0; i < items; ++i) {
             Item item;
             const quint8 kind = in.number<quint8>();
-            if (kind > quint8(ItemKind::CheckBox))
+            if (kind > quint8(ItemKind::CellBox))
                 in.damaged(QStringLiteral("ukendt element på side %1").arg(p + 1));
             item.kind = ItemKind(kind);
             item.flags = in.number<quint8>();
@@ -280,7 +280,7 @@ Document readSnapshot(QByteArrayView bytes, const QString& fileName)
             item.y2 = in.coordinate();
             item.textStart = in.number<quint32>();
             item.textLength = in.number<quint32>();
-            bool sound = item.flags <= 1;
+            bool sound = item.kind == ItemKind::CellBox ? item.flags <= 15 : item.flags <= 1;
             switch (item.kind) {
             case ItemKind::Text:
                 sound = sound && item.ref < document.fonts.size() && item.textStart <= quint32(page.text.size()) &&
@@ -289,7 +289,8 @@ Document readSnapshot(QByteArrayView bytes, const QString& fileName)
             case ItemKind::Picture: sound = sound && item.flags == 0 && item.ref < document.pictures.size(); break;
             case ItemKind::Line:
             case ItemKind::Frame:
-            case ItemKind::CheckBox: sound = sound && item.ref < document.pens.size(); break;
+            case ItemKind::CheckBox:
+            case ItemKind::CellBox: sound = sound && item.ref < document.pens.size(); break;
             }
             if (item.kind != ItemKind::Text)
                 sound = sound && item.textStart == 0 && item.textLength == 0;

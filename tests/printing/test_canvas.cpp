@@ -138,12 +138,16 @@ TEST(Canvas, ConsecutiveTabStopsCellsAndBoxLines)
     canvas.row({QStringLiteral("Klasse: A"), QStringLiteral("Meget lang tekst"), QStringLiteral("Højre")});
     const Document document = canvas.finish();
     const Page& page = document.pages[0];
-    const auto lines = itemsOf(page, ItemKind::Line);
-    ASSERT_EQ(lines.size(), 5u) << "four sides of the boxed stop and the rule under the third";
-    for (const Item* line : lines) {
-        EXPECT_GE(line->y1, top - 1e-5);
-        EXPECT_LE(line->y2, top + 0.9 + 1e-5) << "box lines lie on the line's box";
+    const auto boxes = itemsOf(page, ItemKind::CellBox);
+    ASSERT_EQ(boxes.size(), 2u) << "the boxed stop and the rule under the third; none for the plain first stop";
+    EXPECT_EQ(boxes[0]->flags, BoxAll);
+    EXPECT_EQ(boxes[1]->flags, BoxBottom);
+    for (const Item* box : boxes) {
+        EXPECT_NEAR(box->y1, top, 1e-5) << "box lines lie on the line's box";
+        EXPECT_NEAR(box->y2, top + 0.9, 1e-5);
     }
+    EXPECT_FLOAT_EQ(boxes[0]->x1, 3.4f);
+    EXPECT_FLOAT_EQ(boxes[0]->x2, 4.4f);
     const auto texts = itemsOf(page, ItemKind::Text);
     ASSERT_EQ(texts.size(), 3u);
     const QString cut = page.textOf(*texts[1]).toString();
@@ -168,7 +172,7 @@ TEST(Canvas, TabbedLine)
     const Page& page = document.pages[0];
     EXPECT_EQ(textsOf(page), QStringList({QStringLiteral("Foran"), QStringLiteral("En")}));
     EXPECT_FLOAT_EQ(itemsOf(page, ItemKind::Text)[0]->x1, 1.5f) << "the part before the first tab at x";
-    EXPECT_EQ(itemsOf(page, ItemKind::Line).size(), 2u) << "the trailing tab still moves into the empty stop";
+    EXPECT_EQ(itemsOf(page, ItemKind::CellBox).size(), 2u) << "the trailing tab still moves into the empty stop";
 }
 
 TEST(Canvas, SectionsForCardHalvesAndATopMovedDown)
