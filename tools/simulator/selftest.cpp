@@ -10,10 +10,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -511,6 +514,79 @@ TEST_F(Simulator, EntryShowsOfAnySizeCarryTheirAnimalsInGroups)
     EXPECT_EQ(animals, 30000);
     const Json counts = get("/counts");
     EXPECT_EQ(counts["paths"]["GET /STOR30/export/deltagere/"], 1);
+}
+
+// A second simulator beside the fixture's, on the fixture's certificates, with a state file: what a trainer made
+// is there again after a restart.
+class OwnSimulator
+{
+public:
+    OwnSimulator(const std::string& folder, const std::string& certs) : m_folder(folder)
+    {
+        std::remove((folder + "/env").c_str());
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::execl(SKUE_SIMULATOR_BINARY, SKUE_SIMULATOR_BINARY, "--certs", certs.c_str(), "--env",
+                    (folder + "/env").c_str(), "--state", (folder + "/state.json").c_str(), "--lifetime", "120",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 500 && !std::ifstream(folder + "/env"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(folder + "/env");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("CONTROL_URL=", 0) == 0)
+                m_control = parseUrl(line.substr(12));
+        }
+    }
+    ~OwnSimulator() { stop(); }
+
+    bool running() const { return m_control.port > 0; }
+    httplib::Client control() const { return httplib::Client(m_control.host, m_control.port); }
+    int stop()
+    {
+        int status = -1;
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        return status;
+    }
+
+private:
+    std::string m_folder;
+    pid_t m_pid = -1;
+    Address m_control;
+};
+
+TEST_F(Simulator, StateFileKeepsTheShowsOverARestart)
+{
+    char folderTemplate[] = "/tmp/skue-simstate-XXXXXX";
+    const std::string folder = ::mkdtemp(folderTemplate);
+    const std::string ca = env()["CA_FILE"];
+    const std::string certs = ca.substr(0, ca.rfind('/'));
+    {
+        OwnSimulator first(folder, certs);
+        ASSERT_TRUE(first.running());
+        auto res =
+            first.control().Post("/entryshow", R"({"code":"GEMT","animals":4,"exhibitors":2})", "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(first.stop(), 0); // a clean stop on SIGTERM
+    }
+    OwnSimulator second(folder, certs);
+    ASSERT_TRUE(second.running());
+    auto res = second.control().Get("/state");
+    ASSERT_TRUE(res);
+    std::vector<std::string> codes;
+    const Json state = Json::parse(res->body);
+    for (const Json& e : state["entryShows"])
+        codes.push_back(e["code"]);
+    EXPECT_EQ(codes, (std::vector<std::string>{"FYN2026", "GEMT"}));
+    second.stop();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
