@@ -368,6 +368,8 @@ private:
         }
         if (faulted(req, rawPath, res))
             return;
+        if (rawPath.rfind("/api/", 0) != 0)
+            return notFound(res, "Ukendt adresse " + rawPath);
         const std::vector<std::string> parts = split(rawPath.substr(5), '/'); // after "/api/"
         static const std::set<std::string> lists = {"user", "group", "race", "racepoint", "variant", "variantlist"};
         if (parts.size() == 1 && lists.count(parts[0])) {

@@ -433,9 +433,12 @@ TEST_F(Simulator, DocumentsAreCheckedAsAStrictServerChecksThem)
             EXPECT_EQ(Json::parse(res->body), Json({{"status", "ok"}})) << c.what;
         }
     }
+    for (const char* path : {"/api/Exhibition/99999/EntryForm", "/", "/api", "/api/Race", "/api/Exhibition/x1/Point"}) {
+        auto res = herdBook()->Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 404) << path;
+    }
     auto res = herdBook()->Get("/api/Exhibition/99999/EntryForm");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 404);
     res = tls("ENTRY_BASE_URL")->Get("/NOSUCHSHOW/export/deltagere/");
     ASSERT_TRUE(res);
     EXPECT_GE(res->status, 400);
