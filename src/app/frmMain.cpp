@@ -456,7 +456,7 @@ void TMainForm::reread(Data::Dataset& dataset)
 
 void TMainForm::btnUdstilClick() { openShowWindow(btnUdstil, false); }
 
-void TMainForm::miUdstilSynchronizeClick() { openShowWindow(nullptr, true); }
+void TMainForm::miUdstilSynchronizeClick() { openShowWindow(btnUdstil, true); }
 
 void TMainForm::openShowWindow(QPushButton* button, bool synchronize)
 {
@@ -477,7 +477,7 @@ void TMainForm::openShowWindow(QPushButton* button, bool synchronize)
 
 void TMainForm::btnDeltagerClick() { openParticipantsWindow(btnDeltager, false); }
 
-void TMainForm::miDeltagerSynchronizeClick() { openParticipantsWindow(nullptr, true); }
+void TMainForm::miDeltagerSynchronizeClick() { openParticipantsWindow(btnDeltager, true); }
 
 void TMainForm::openParticipantsWindow(QPushButton* button, bool synchronize)
 {
