@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -420,9 +421,14 @@ void TRaceVariantForm::showEvent(QShowEvent* event)
         resize(where->availableGeometry().size());
     showMaximized();
     grdGruppe->setFocus();
-    // The exchange's first step fetches at once, when there is a fetch to start.
-    if (doSynchronize && btnSynchronize->isVisible() && btnSynchronize->isEnabled())
-        btnSynchronize->click();
+    // The exchange's first step fetches at once, when there is a fetch to start: as a posted click, so that the
+    // window is up and painted before the transfer begins.
+    if (doSynchronize) {
+        QTimer::singleShot(0, this, [this] {
+            if (btnSynchronize->isVisible() && btnSynchronize->isEnabled())
+                btnSynchronize->click();
+        });
+    }
 }
 
 void TRaceVariantForm::btnVlgVariantClick()

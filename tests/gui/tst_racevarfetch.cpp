@@ -119,6 +119,7 @@ private slots:
         QVERIFY(form.btnSynchronize->isVisibleTo(&form));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.btnSynchronize->isEnabled());
         QCOMPARE(DialogSeam::takeTexts(), QStringList());
         QCOMPARE(herdBookPaths(m_sim), kPaths);
         QVERIFY(form.pcMain->isTabVisible(form.pcMain->indexOf(form.tsStambog)));
@@ -234,6 +235,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(!form.btnSynchronize->isVisible());
+        QTest::qWait(50);
         QCOMPARE(herdBookPaths(m_sim), QStringList());
     }
 };
