@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/uGlobal.h"
 #include "widgets/DlgFrm.h"
+#include "widgets/WebWait.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Gobelinox"));
     QApplication::setApplicationName(QStringLiteral("Skue"));
     installDialogPresenter();
+    Gobelinox::Gui::installWebWait();
     try {
         uGlobal::InitPaths(QCoreApplication::applicationFilePath());
         uGlobal::ReadProgramSettings();
