@@ -7,10 +7,21 @@ set -eu
 folder=$1
 port=$2
 [ -x /usr/sbin/cupsd ] || { echo "cups_up.sh: cupsd mangler (scripts/setup.sh --test installerer den)" >&2; exit 1; }
-if [ -f "$folder/run/cupsd.pid" ] && kill -0 "$(cat "$folder/run/cupsd.pid")" 2>/dev/null; then
-  kill "$(cat "$folder/run/cupsd.pid")" || true
-  sleep 1
+# A scheduler left by an earlier run of this folder is stopped, and its port given back, before a new one starts.
+if [ -f "$folder/run/cupsd.pid" ]; then
+  old=$(cat "$folder/run/cupsd.pid")
+  kill "$old" 2>/dev/null || true
+  i=0
+  while kill -0 "$old" 2>/dev/null && [ $i -lt 50 ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
 fi
+failed() {
+  echo "cups_up.sh: $1" >&2
+  cat "$folder/log/stdout" "$folder/log/error_log" >&2 2>/dev/null || true
+  exit 1
+}
 rm -rf "$folder"
 mkdir -p "$folder/etc" "$folder/spool" "$folder/tmp" "$folder/cache" "$folder/run" "$folder/log" "$folder/out" \
          "$folder/bin/backend"
@@ -67,12 +78,9 @@ export CUPS_SERVER=127.0.0.1:$port
 i=0
 until lpstat -r > /dev/null 2>&1; do
   i=$((i + 1))
-  if [ $i -gt 100 ]; then
-    echo "cups_up.sh: the scheduler did not start:" >&2
-    cat "$folder/log/stdout" "$folder/log/error_log" >&2 2>/dev/null || true
-    exit 1
-  fi
+  kill -0 "$(cat "$folder/run/cupsd.pid")" 2>/dev/null || failed "the scheduler stopped at its start"
+  [ $i -le 100 ] || failed "the scheduler did not answer"
   sleep 0.1
 done
-lpadmin -p skue-test -E -v "capture:$folder/out"
-lpadmin -d skue-test
+lpadmin -p skue-test -E -v "capture:$folder/out" || failed "the test queue could not be made"
+lpadmin -d skue-test || failed "the test queue could not be made the default"
