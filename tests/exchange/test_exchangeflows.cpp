@@ -483,6 +483,29 @@ TEST_F(ExchangeFlows, AFailedCreationChangesNothing)
     }
 }
 
+// A creation that failed sends nothing by itself; the user's second try sends the same reference key, by which
+// the herd book can know the show again.
+TEST_F(ExchangeFlows, ASecondCreationSendsTheSameReferenceKey)
+{
+    setStep(3);
+    sim.fault({{"path", "/api/Exhibition"}, {"status", 500}, {"times", 1}});
+    for (int i = 0; i < 3; ++i)
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+    EXPECT_EQ(synchronizeShow(dm()), ShowUploadOutcome::Failed);
+    EXPECT_EQ(requestsTo("/api/Exhibition"), 1);
+    for (int i = 0; i < 3; ++i)
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+    EXPECT_EQ(synchronizeShow(dm()), ShowUploadOutcome::Created);
+    std::vector<json> keys;
+    for (const json& r : sim.requests()) {
+        if (r.at("path") == "/api/Exhibition")
+            keys.push_back(json::parse(r.at("body").get<std::string>()).at("ReferenceNoegle"));
+    }
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_EQ(keys[0], dm().cdsSkue.field(QStringLiteral("Uniquekey")).asString().toStdString());
+}
+
 TEST_F(ExchangeFlows, AFailedUpdateChangesNothing)
 {
     setStep(5);

@@ -233,6 +233,23 @@ private slots:
         QCOMPARE(form.syncBusy.value(), 0);
     }
 
+    void prizeWindowStartsItselfFromTheMenu()
+    {
+        openShow();
+        useSimulator();
+        {
+            auto c = Web::CreateWebClient();
+            set(QStringLiteral("StambogID"), HerdBook::CreateShow(*c, HerdBook::ShowDocument(*dmMain)));
+        }
+        TPraemieForm form;
+        form.doSynchronize = true;
+        answerYes(1);
+        form.show();
+        QTRY_COMPARE(requestsTo("POST", "/api/Exhibition/101/Point"), 1);
+        QVERIFY(!form.doSynchronize);
+        form.hide();
+    }
+
     void membersWindowFetchAndTakeOver()
     {
         openShow();
