@@ -54,6 +54,13 @@ void showTitleLine(Canvas& canvas, const QString& town, const QDate& from, const
     canvas.newLine(2);
 }
 
+void pageNumberFooter(Canvas& canvas)
+{
+    canvas.setFont(QStringLiteral("Arial"), 11);
+    canvas.setY(canvas.sectionBottom() - canvas.descent());
+    canvas.printCenter(QStringLiteral("Side %1").arg(canvas.pageNumber()), canvas.pageWidth() / 2);
+}
+
 QString frontPagePeriod(const QDate& from, const QDate& to)
 {
     auto line = [](const QDate& d) {

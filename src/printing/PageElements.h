@@ -23,6 +23,10 @@ QString showTitle(const QString& town, const QDate& from, const QDate& to);
 // The title centred on the page in Arial 11 bold, then two lines down.
 void showTitleLine(Canvas& canvas, const QString& town, const QDate& from, const QDate& to);
 
+// The footer of the numbered printouts: "Side n" centred on the page in Arial 11 on the section's last line.
+// Install it with canvas.setFooter(Elements::pageNumberFooter) when "Medtag side nummer" is ticked.
+void pageNumberFooter(Canvas& canvas);
+
 // The front page's period: for two dates two lines "Lørdag den 11. jan 2025" and "Søndag den 12. jan 2025"
 // (CR LF between), for one day (or only one date) that line alone, without dates nothing.
 QString frontPagePeriod(const QDate& from, const QDate& to);

@@ -429,6 +429,27 @@ TEST(PageElements, TurnedWordPicture)
     EXPECT_LT(lowestInk, picture.height() - 10 - metrics.horizontalAdvance(QStringLiteral("   ")) + 2);
 }
 
+TEST(PageElements, PageNumberFooterOnTheLastLineOfEveryPage)
+{
+    Canvas canvas;
+    canvas.setFooter(Elements::pageNumberFooter);
+    canvas.setFont(QStringLiteral("Times New Roman"), 12);
+    canvas.newPage();
+    EXPECT_EQ(canvas.font().family, QStringLiteral("Times New Roman")) << "the footer's font stays in the footer";
+    const Document document = canvas.finish();
+    ASSERT_EQ(document.pageCount(), 2);
+    for (int p = 0; p < 2; ++p) {
+        const Page& page = document.pages[std::size_t(p)];
+        ASSERT_EQ(page.items.size(), 1u);
+        const Item& footer = page.items.front();
+        EXPECT_EQ(page.textOf(footer), QStringLiteral("Side %1").arg(p + 1));
+        EXPECT_NEAR(footer.x1 + footer.x2 / 2, 10.5, 1e-5);
+        EXPECT_LT(footer.y1, 29.7 - 1.5) << "inside the section: its descent reaches the bottom margin";
+        EXPECT_GT(footer.y1, 29.7 - 1.5 - 0.2);
+        EXPECT_EQ(document.fonts[footer.ref], (FontEntry{QStringLiteral("Arial"), 11, Regular, qRgb(0, 0, 0)}));
+    }
+}
+
 TEST(PageElements, CheckMarkAtTheLine)
 {
     Canvas canvas;
