@@ -126,6 +126,8 @@ void Control::install(httplib::Server& server, std::function<void()> changed, st
             if (body.contains("id"))
                 f.id = body["id"];
             f.times = body.value("times", -1);
+            f.trickleMs = body.value("trickleMs", 0);
+            f.trickleBytes = std::max(1, body.value("trickleBytes", 1024));
         } catch (const std::exception& e) {
             return refuse(res, std::string("fault: ") + e.what());
         }

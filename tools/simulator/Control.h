@@ -29,6 +29,10 @@ struct Fault
     std::optional<Json> statusValue;
     std::optional<Json> id;
     int times = -1; // requests left; -1 until the next reset
+    // The answer, whatever it is, goes out in slices of trickleBytes with trickleMs between them: a transfer
+    // that is slow but never stalls.
+    int trickleMs = 0;
+    int trickleBytes = 1024;
 };
 
 struct RecordedRequest

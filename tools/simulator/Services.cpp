@@ -30,11 +30,27 @@ void answerText(httplib::Response& res, int status, const std::string& text, con
 }
 
 // A shared answer goes out in slices straight from the store's text, without a copy into the response.
-void answerShared(httplib::Response& res, std::shared_ptr<const std::string> text)
+// A scripted slow answer for the request this thread handles (see Fault::trickleMs).
+struct Trickle
 {
-    res.status = 200;
+    int ms = 0;
+    size_t bytes = 0;
+    Control* control = nullptr;
+};
+thread_local Trickle t_trickle;
+
+void answerShared(httplib::Response& res, std::shared_ptr<const std::string> text, int status = 200,
+                  const std::string& type = JsonType)
+{
+    res.status = status;
     const size_t length = text->size();
-    res.set_content_provider(length, JsonType, [text](size_t offset, size_t size, httplib::DataSink& sink) {
+    const Trickle trickle = t_trickle;
+    res.set_content_provider(length, type, [text, trickle](size_t offset, size_t size, httplib::DataSink& sink) {
+        if (trickle.ms > 0) {
+            if (offset > 0)
+                trickle.control->sleep(trickle.ms);
+            size = std::min(size, trickle.bytes);
+        }
         return sink.write(text->data() + offset, std::min(size, text->size() - offset));
     });
 }
@@ -242,10 +258,17 @@ public:
         r.body = req.body;
         const auto recorded = m_context.control.record(std::move(r));
         const auto started = std::chrono::steady_clock::now();
+        t_trickle = Trickle();
         if (herdBook)
             herdBookRequest(head, req, rawPath, res);
         else
             entryRequest(head, req, rawPath, res);
+        if (t_trickle.ms > 0 && !res.body.empty()) {
+            const std::string type = res.get_header_value("Content-Type");
+            res.headers.erase("Content-Type");
+            answerShared(res, std::make_shared<const std::string>(std::move(res.body)), res.status, type);
+            res.body.clear();
+        }
         // The peer's own share of a request, for the benchmarks' split; the body was read before the clock ran.
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         char timing[64];
@@ -258,6 +281,8 @@ private:
     bool faulted(const httplib::Request& req, const std::string& rawPath, httplib::Response& res)
     {
         const std::optional<Fault> fault = m_context.control.take(rawPath, req.path, req.method);
+        if (fault && fault->trickleMs > 0)
+            t_trickle = {fault->trickleMs, size_t(fault->trickleBytes), &m_context.control};
         return fault && applyFault(*fault, m_context.control, res);
     }
 

@@ -329,6 +329,16 @@ TEST_F(Simulator, ScriptedFaultsAnswerInsteadOfTheService)
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 500);
 
+    // A slow answer that keeps coming arrives whole through a read time-out shorter than the whole transfer.
+    fault({{"path", "/api/group"}, {"trickleMs", 100}, {"trickleBytes", 100}, {"times", 1}});
+    auto patient = herdBook();
+    patient->set_read_timeout(0, 600000);
+    res = patient->Get("/api/group");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+    EXPECT_GT(res->body.size(), 1000u); // eleven slices or more: ten pauses, longer than the 0.6 s time-out
+    EXPECT_EQ(Json::parse(res->body).size(), get("/state")["group"].size());
+
     fault({{"path", "/api/user"}, {"delayMs", 3000}, {"times", 1}});
     auto slow = herdBook();
     slow->set_read_timeout(0, 300000);
