@@ -131,13 +131,30 @@ void takeOverMembers(TdmMain& dm, const QList<OnlineMember>& members)
     if (!problems.isEmpty())
         throw Error(QStringLiteral("Medlemmerne er ikke ajourført; intet er ændret. Disse værdier kan ikke gemmes:") +
                     kLineBreak + problems.join(kLineBreak));
-    for (const OnlineMember& m : members) {
-        const bool found = local.locate({QStringLiteral("Avlernr")}, {m.avlernr});
-        Data::EditScope row(local, found ? Data::EditScope::Edit : Data::EditScope::Append);
-        local.field(QStringLiteral("Avlernr")).setValue(m.avlernr);
-        for (const auto& [column, value] : localValues(m))
-            local.field(column).setValue(textValue(value));
-        row.post();
+    // What was posted before is written first, so that giving up the take-over never gives up older work.
+    if (local.store()->hasChanges())
+        dm.ApplyUpdates(local);
+    // The members are written together in one transaction at the end instead of one by one: a register of
+    // thousands is taken over in seconds, and a write that fails leaves the register as it was.
+    const bool writeThrough = dm.GeneralAfterPostActive;
+    dm.GeneralAfterPostActive = false;
+    try {
+        for (const OnlineMember& m : members) {
+            const bool found = local.locate({QStringLiteral("Avlernr")}, {m.avlernr});
+            Data::EditScope row(local, found ? Data::EditScope::Edit : Data::EditScope::Append);
+            local.field(QStringLiteral("Avlernr")).setValue(m.avlernr);
+            for (const auto& [column, value] : localValues(m))
+                local.field(column).setValue(textValue(value));
+            row.post();
+        }
+        dm.GeneralAfterPostActive = writeThrough;
+        // During bulk work the log is left to whoever switched writing off.
+        if (writeThrough)
+            dm.ApplyUpdates(local);
+    } catch (...) {
+        dm.GeneralAfterPostActive = writeThrough;
+        local.store()->cancelUpdates();
+        throw;
     }
     dm.CommitTransactions();
 }
