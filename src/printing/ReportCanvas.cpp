@@ -101,6 +101,13 @@ void Canvas::endPage()
     gotoXY(x, y);
 }
 
+void Canvas::setPageStatus(std::function<void(int page)> status)
+{
+    m_status = std::move(status);
+    if (m_status && m_pageNumber == 1 && page().items.empty())
+        m_status(1);
+}
+
 void Canvas::newPage()
 {
     endPage();

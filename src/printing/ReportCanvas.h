@@ -106,7 +106,8 @@ public:
     // Runs before a page ends, on newPage and at finish: the place for "Side n".
     void setFooter(std::function<void(Canvas&)> footer) { m_footer = std::move(footer); }
     // Called as each page begins, with its number; the status window shows it and may call abort().
-    void setPageStatus(std::function<void(int page)> status) { m_status = std::move(status); }
+    // Set before anything is drawn, it hears of the first page at once.
+    void setPageStatus(std::function<void(int page)> status);
     // Stops the printout at the next page or at its end; every page is discarded.
     void abort() { m_aborted = true; }
     bool aborted() const { return m_aborted; }

@@ -211,9 +211,6 @@ std::optional<Document> render(const PageSetup& setup, const std::function<void(
     try {
         if (status)
             canvas.setPageStatus([&canvas, &status](int page) { status(canvas, page); });
-        // The first page began before the status was there to hear of it.
-        if (status)
-            status(canvas, 1);
         printout(canvas);
         return canvas.finish();
     } catch (const PrintAborted&) {
