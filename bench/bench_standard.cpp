@@ -10,6 +10,7 @@
 #include "data/fb/FbTransaction.h"
 #include "exchange/HerdBook.h"
 #include "exchange/Json.h"
+#include "exchange/WebClient.h"
 #include "standard/StandardSync.h"
 
 #include <QCoreApplication>
@@ -212,6 +213,75 @@ void BM_FirstRun(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Against the herd-book simulator (SKUE_SIMULATOR_ENV names its env file; simulator-up.sh starts one): its
+// copy is the sample standard under the shipped keys, as on a fresh show.
+bool useSimulator(benchmark::State& state)
+{
+    QFile env(qEnvironmentVariable("SKUE_SIMULATOR_ENV"));
+    if (!env.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("SKUE_SIMULATOR_ENV names no simulator env file");
+        return false;
+    }
+    QMap<QString, QString> values;
+    for (const QByteArray& line : env.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)).trimmed());
+    }
+    uGlobal::ProgramSettings& s = uGlobal::Settings();
+    s.HerdBookApiBaseUrl = values.value(QStringLiteral("HERDBOOK_BASE_URL"));
+    s.ExtraCaCertificateFile = values.value(QStringLiteral("CA_FILE"));
+    s.Username = values.value(QStringLiteral("USERNAME"));
+    s.Password = values.value(QStringLiteral("PASSWORD"));
+    return true;
+}
+
+void fetchAll(HerdCopy& herd)
+{
+    const auto client = Web::CreateWebClient();
+    for (const auto& [call, ds] :
+         {std::pair{&HerdBook::GetVariantList, &herd.varList}, std::pair{&HerdBook::GetGroups, &herd.groups},
+          std::pair{&HerdBook::GetBreeds, &herd.breeds}, std::pair{&HerdBook::GetRacePoints, &herd.points},
+          std::pair{&HerdBook::GetRaceVariants, &herd.variants}}) {
+        if (call(*client, *ds) <= 0)
+            qFatal("fetch failed: %s", qPrintable(Web::LastWebError));
+    }
+}
+
+// The five fetches of the window, one client.
+void BM_SimulatorFetch(benchmark::State& state)
+{
+    if (!useSimulator(state))
+        return;
+    HerdCopy herd;
+    for (auto _ : state)
+        fetchAll(herd);
+}
+BENCHMARK(BM_SimulatorFetch)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Fetch and the first run on a fresh show; then a second run with nothing changed.
+void BM_SimulatorFetchAndRun(benchmark::State& state)
+{
+    if (!useSimulator(state))
+        return;
+    HerdCopy herd;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString standard = g_dir->filePath(QStringLiteral("SAMPLE.GDB"));
+        QFile::remove(standard);
+        QFile::copy(QStringLiteral(SKUE_DATA_DIR "/STANDARD.GDB"), standard);
+        QFile::setPermissions(standard, QFile::ReadOwner | QFile::WriteOwner);
+        auto dm = openWith(standard);
+        state.ResumeTiming();
+        fetchAll(herd);
+        runOnce(*dm, herd);
+        state.PauseTiming();
+        dm.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SimulatorFetchAndRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A second run with nothing changed in the herd book: every row is cleared and linked again as it was.
 void BM_SecondRun(benchmark::State& state)

@@ -36,6 +36,9 @@ public:
     using Error::Error;
 };
 
+// A flag is set when it holds "T", on both sides; anything else, null too, is not set.
+bool isSet(const QVariant& v) { return v.toString() == QLatin1String("T"); }
+
 // A herd-book list as fetched.
 struct HerdList
 {
@@ -48,7 +51,7 @@ struct HerdList
     }
     QString text(const RecordPtr& r, const QString& field) const { return value(r, field).toString(); }
     QString key(const RecordPtr& r) const { return text(r, QStringLiteral("uniquekey")); }
-    bool flag(const RecordPtr& r, const QString& field) const { return Data::flagIsTrue(value(r, field)); }
+    bool flag(const RecordPtr& r, const QString& field) const { return isSet(value(r, field)); }
 
     Rows rows() const { return ds.store() ? ds.store()->records() : Rows(); }
 
@@ -535,9 +538,8 @@ void StandardSync::variantListPass(Tables& t)
         herd, rows, local, local.inOrder(),
         [&](const RecordPtr& r) { return nameText(herd.value(r, QStringLiteral("variant"))) + herdFlags(r); },
         [&](const RecordPtr& r) {
-            return nameText(local.value(r, local.name)) + flagsText(Data::flagIsTrue(local.value(r, tegnet)),
-                                                                    Data::flagIsTrue(local.value(r, farvet)),
-                                                                    Data::flagIsTrue(local.value(r, hvid)));
+            return nameText(local.value(r, local.name)) +
+                   flagsText(isSet(local.value(r, tegnet)), isSet(local.value(r, farvet)), isSet(local.value(r, hvid)));
         });
     for (size_t i = 0; i < rows.size(); ++i) {
         const RecordPtr& h = rows[i];

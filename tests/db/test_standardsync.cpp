@@ -258,6 +258,13 @@ TEST_F(StandardSyncTest, EachHerdBookChangeGivesTheExpectedLocalRows)
          {},
          "Varlist",
          {"LV1|1|Sort|F|T|F|HV1", "LV2|2|Blå|F|T|F|HV2"}},
+        // Only "T" is set: a stored "t" or an empty flag is not, so Blå with "t" and null matches F, T, F.
+        {"a flag other than T counts as not set",
+         {"update \"Varlist\" set \"Tegnet\" = 't', \"Farvet\" = 'T', \"Hvid\" = null, \"Sortering\" = 7 "
+          "where \"Uniquekey\" = 'LV2'"},
+         {},
+         "Varlist",
+         {"LV1|1|Sort|F|T|F|HV1", "LV2|2|Blå|F|T|F|HV2"}},
         {"a name with other flags is not a match; the position is",
          {"update \"Varlist\" set \"Tegnet\" = 'T' where \"Uniquekey\" = 'LV2'"},
          {"[{'uniquekey':'HV1','sortering':1,'variant':'Sort','tegnet':false,'farvet':true,'hvid':false},"
