@@ -113,6 +113,8 @@ TMedlemForm::TMedlemForm(QWidget* parent) : WorkWindow(parent)
 
 TMedlemForm::~TMedlemForm()
 {
+    // The online grid lets go of the fetched rows before they go with the window.
+    grdOnline->setModel(nullptr);
     // The register's usual order for the exhibitor dialog's look-ups and other windows.
     if (dmMain && dmMain->cdsMedlem.active())
         dmMain->cdsMedlem.setOrder({QStringLiteral("Efternavn"), QStringLiteral("Fornavn"), QStringLiteral("Postnr"),

@@ -291,6 +291,16 @@ private slots:
         QVERIFY(!form.pcMain->isTabVisible(form.pcMain->indexOf(form.tsStambog)));
         QVERIFY(!form.cdsTemp.active());
         QCOMPARE(form.syncBusy.value(), 0);
+
+        // A window closed with the fetched members on show.
+        m_sim.reset();
+        {
+            TMedlemForm other;
+            other.btnGetMembers->click();
+            QVERIFY(other.cdsTemp.active());
+            other.show();
+            QTest::qWait(50);
+        }
     }
 
     void mainWindowMenuAndEntry02()
