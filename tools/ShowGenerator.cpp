@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/RecordID.h"
+#include "data/FieldNames.h"
 #include "data/dmMainDb.h"
 #include "data/dmMainSchema.h"
 #include "judging/PointRules.h"
@@ -303,6 +304,8 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
     show.field(QStringLiteral("AflevTilKl")).setValue(QTime(20, 0));
     for (const QString& k : Schema::kFeeClassLetters)
         show.field(QStringLiteral("Klasse") + k).setBoolean(true);
+    if (plan.stambogId > 0)
+        show.field(Col::Skue::StambogID).setValue(plan.stambogId);
     if (plan.prizes) {
         // A and B compete together; the others each on their own. Some minima, youth minima lower.
         const std::pair<const char*, int> priorities[] = {{"A", 1}, {"B", 1}, {"C", 2}, {"D", 3}, {"E", 4}, {"F", 5},

@@ -19,6 +19,8 @@ struct ShowPlan
     // points or not eligible for a prize. Drawn from a generator of its own, so the show is otherwise the same.
     bool prizes = false;
     quint32 seed = 1;
+    // The show's id in the herd book (StambogID), for a show that is already created there; 0: not yet.
+    int stambogId = 0;
     QDate showStart = QDate(2026, 11, 14);
 };
 
@@ -43,7 +45,8 @@ struct ShowCounts
     int judges = 0;
 };
 
-// Fills an opened, empty show: the show record, judges, exhibitors, their animals and optionally the points.
+// Fills an opened, empty show: the show record, judges, exhibitors, their animals numbered 1..N in catalogue order
+// (Katalognr), and optionally the points.
 // The rows are written in one change log per table; the data rules' checks are kept by construction, so every
 // animal would pass the check before posting.
 ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan);
