@@ -62,6 +62,30 @@ private:
         });
     }
 
+    // Closes the next modal window of type T once the show's step has become `step` (its flow has ended), or
+    // after some seconds when it does not.
+    template <typename T> static void closeWhenStepIs(int step, int tries = 400)
+    {
+        QTimer::singleShot(50, [step, tries] {
+            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (window && window->syncBusy.value() == 0 && (dmMain->GetSynchronizeStep() == step || tries <= 0)) {
+                window->close();
+                return;
+            }
+            closeWhenStepIs<T>(step, tries - 1);
+        });
+    }
+    // After each step: the button's caption, and only the entry of the next step enabled.
+    static void expectMenu(TMainForm& form, int step, int id, int enabledEntry)
+    {
+        emit form.pmUdveksling->aboutToShow();
+        QCOMPARE(form.btnSynchronize->text(), QStringLiteral("Step=%1 / id=%2").arg(step).arg(id));
+        const QList<QAction*> entries = form.exchangeEntries();
+        for (int i = 0; i < entries.size(); ++i)
+            QVERIFY2(entries[i]->isEnabled() == (i + 1 == enabledEntry),
+                     qPrintable(QStringLiteral("step %1, entry %2").arg(step).arg(i + 1)));
+    }
+
     void useSimulator(bool withUser = true)
     {
         uGlobal::ProgramSettings& s = uGlobal::Settings();
@@ -346,6 +370,71 @@ private slots:
             emit form.pmUdveksling->aboutToShow();
             for (int i = 0; i < entries.size(); ++i)
                 QCOMPARE(entries[i]->isEnabled(), i == 2);
+            form.closeDataModule();
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    // The steps of this work from the menu only, the steps of the other windows set as they leave them.
+    void menuWalkThroughTheHerdBookSteps()
+    {
+        QTemporaryDir dir;
+        QVERIFY(ShowFixture::installProgram(dir));
+        useSimulator();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        uGlobal::Settings().EntrySystemBaseUrl = m_sim.value("ENTRY_BASE_URL");
+        {
+            TMainForm form;
+            form.FirstStart = false;
+            whenShown<TDatabaseForm>([](TDatabaseForm& db) {
+                db.edDb->setText(QStringLiteral("Demo"));
+                db.btnOkClick();
+            });
+            form.btnDatabaseClick();
+            QVERIFY(dmMain);
+            Tools::ShowPlan plan;
+            plan.exhibitors = 3;
+            plan.animals = 8;
+            plan.points = true;
+            plan.seed = 11;
+            Tools::fillShow(*dmMain, plan);
+            set(QStringLiteral("WebSynlig"), QDate(2026, 10, 1));
+
+            dmMain->UpdateSynchronizeStep(1); // the standard synchronised
+            expectMenu(form, 1, 0, 2);
+            form.miOpretskueTilmeldingssystem->trigger();
+            expectMenu(form, 2, 0, 3);
+
+            dmMain->UpdateSynchronizeStep(3); // participants imported
+            expectMenu(form, 3, 0, 4);
+            answerYes(3);
+            closeWhenStepIs<TUdstilForm>(4);
+            form.miOpstskueSkueprogram->trigger();
+            QCOMPARE(DialogSeam::takeTexts().last(), QStringLiteral("Skue er oprettet i 127.0.0.1"));
+            expectMenu(form, 4, 101, 5);
+
+            dmMain->UpdateSynchronizeStep(5); // catalogue numbers given
+            expectMenu(form, 5, 101, 6);
+            answerYes(2);
+            closeWhenStepIs<TUdstilForm>(6);
+            form.miOverfrskueStambogsprogram->trigger();
+            QCOMPARE(DialogSeam::takeTexts().last(), QStringLiteral("Skue er ajourført i 127.0.0.1"));
+            expectMenu(form, 6, 101, 7);
+
+            dmMain->UpdateSynchronizeStep(10); // points typed, prizes computed
+            expectMenu(form, 10, 101, 11);
+            answerYes(1);
+            closeWhenStepIs<TPraemieForm>(11);
+            form.miUploadpointStambogssystem->trigger();
+            QCOMPARE(DialogSeam::takeTexts().last(), QStringLiteral("127.0.0.1 er ajourført 1\r\n"));
+            expectMenu(form, 11, 101, 0);
+
+            // What the herd book holds is what the show holds.
+            const json shows = m_sim.control("GET", QStringLiteral("/state")).at("shows");
+            QCOMPARE(shows.size(), size_t(1));
+            QCOMPARE(shows[0].at("document"), json::parse(Json::toJson(HerdBook::ShowDocument(*dmMain)).toStdString()));
+            QCOMPARE(shows[0].at("points"), json::parse(Json::toJson(HerdBook::PointDocument(*dmMain)).toStdString()));
             form.closeDataModule();
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
