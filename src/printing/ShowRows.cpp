@@ -1,0 +1,72 @@
+#include "printing/ShowRows.h"
+
+#include "data/dataset/RecordStore.h"
+
+#include <algorithm>
+
+namespace Gobelinox::Print::Rows {
+
+QVariant Row::value(const QString& field) const
+{
+    if (!m_record)
+        return QVariant();
+    const int index = m_dataset->fieldIndex(field);
+    return index < 0 ? QVariant() : m_dataset->valueOf(*m_record, index);
+}
+
+bool Row::flag(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return v.toString() == QLatin1String("T");
+}
+
+QDate Row::date(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.isValid() ? v.toDate() : QDate();
+}
+
+Row firstRow(const Data::Dataset& dataset)
+{
+    const Data::RecordStore* store = dataset.store();
+    if (!store || store->records().empty())
+        return Row();
+    return Row(dataset, store->records().front());
+}
+
+Row lookup(const Data::Dataset& dataset, const QString& field, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return Row();
+    return Row(dataset, dataset.lookup(field, value));
+}
+
+std::vector<Row> ordered(const Data::Dataset& dataset, const QStringList& fields)
+{
+    std::vector<std::pair<int, Data::FieldType>> order;
+    for (const QString& f : fields) {
+        const int i = dataset.fieldIndex(f);
+        if (i >= 0)
+            order.emplace_back(i, dataset.fieldDef(i).type);
+    }
+    std::vector<Data::RecordPtr> records;
+    if (const Data::RecordStore* store = dataset.store())
+        records = store->records();
+    std::stable_sort(records.begin(), records.end(), [&](const Data::RecordPtr& a, const Data::RecordPtr& b) {
+        for (const auto& [i, type] : order) {
+            const int c = Data::Dataset::compareValues(type, a->values.value(i), b->values.value(i));
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    std::vector<Row> rows;
+    rows.reserve(records.size());
+    for (Data::RecordPtr& r : records)
+        rows.emplace_back(dataset, std::move(r));
+    return rows;
+}
+
+} // namespace Gobelinox::Print::Rows
