@@ -24,8 +24,12 @@ bool Row::flag(const QString& field) const
 
 QDate Row::date(const QString& field) const
 {
+    // Older shows stored an unset date as day 0 of the old date system, 30 December 1899; printed, it would
+    // read as a real date and make an animal 125 years old.
+    static const QDate dayZero(1899, 12, 30);
     const QVariant v = value(field);
-    return v.isValid() ? v.toDate() : QDate();
+    const QDate d = v.isValid() ? v.toDate() : QDate();
+    return d.isValid() && d > dayZero ? d : QDate();
 }
 
 Row firstRow(const Data::Dataset& dataset)

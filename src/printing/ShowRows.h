@@ -22,8 +22,8 @@ public:
     explicit operator bool() const { return m_record != nullptr; }
     QVariant value(const QString& field) const;
     QString text(const QString& field) const { return value(field).toString(); }
-    bool flag(const QString& field) const; // "T"
-    QDate date(const QString& field) const;
+    bool flag(const QString& field) const;  // "T"
+    QDate date(const QString& field) const; // invalid when unset, also for the old zero date
     bool isNull(const QString& field) const { return !value(field).isValid() || value(field).isNull(); }
     const Data::RecordPtr& record() const { return m_record; }
 

@@ -8,6 +8,7 @@
 #include "printing/JudgingCards.h"
 #include "printing/Regional.h"
 #include "printing/ReportWriters.h"
+#include "printing/ShowRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -142,4 +143,145 @@ TEST_F(Printouts, JudgingCardsBlankA5AndHerdBookA4)
         expectGolden(document, QString::fromLatin1(c.golden));
     }
     EXPECT_TRUE(DialogSeam::takeShown().isEmpty());
+}
+
+namespace {
+
+// A value of a stored row changed behind the data rules, as an older or damaged show database may hold it.
+void poke(Data::Dataset& dataset, const QString& key, const char* field, const QVariant& value)
+{
+    const Data::RecordPtr r = dataset.lookup(QStringLiteral("Uniquekey"), key);
+    ASSERT_TRUE(r);
+    r->values[dataset.fieldIndex(QString::fromUtf8(field))] = value;
+}
+
+// Where a dataset stands, as a window would see it.
+struct DatasetState
+{
+    int recNo;
+    int count;
+    bool filtered;
+    QStringList order;
+    bool operator==(const DatasetState&) const = default;
+};
+DatasetState stateOf(const Data::Dataset& d) { return {d.recNo(), d.recordCount(), d.filtered(), d.orderFields()}; }
+
+std::vector<DatasetState> statesOf(TdmMain& dm)
+{
+    std::vector<DatasetState> states;
+    for (const Data::Dataset* d :
+         {&dm.cdsDyr, &dm.cdsDyrList, &dm.cdsUdstiller, &dm.cdsPoint, &dm.cdsDommere, &dm.cdsGruppe, &dm.cdsRacer,
+          &dm.cdsVariant, &dm.cdsVarlist, &dm.cdsRacePoint, &dm.cdsSkue, &dm.cdsForening})
+        states.push_back(stateOf(*d));
+    return states;
+}
+
+} // namespace
+
+TEST_F(Printouts, FourChecksEndTheCardRunAndKeepTheCardsBefore)
+{
+    struct Case
+    {
+        const char* why;
+        std::function<void(PrintShow&)> spoil;
+        const char* message;
+    } cases[] = {
+        {"unknown breed",
+         [](PrintShow& s) { poke(s.dm().cdsDyr, s.animals["S"], "RaceUQ", QStringLiteral("HVXNOBREED0000000000")); },
+         "Fejl med Katalognr 4. Racen blev ikke fundet!"},
+        {"a variant that is not the breed's",
+         [](PrintShow& s) { poke(s.dm().cdsDyr, s.animals["S"], "Variant", s.listKey(QStringLiteral("Havana"))); },
+         "Fejl med Katalognr 4. Race-Variant blev ikke fundet!"},
+        {"the breed's variant is missing from the variant list",
+         [](PrintShow& s) {
+             s.addVariant(s.breedKey(QStringLiteral("Belgisk Kæmpe")), QStringLiteral("HVXNOLIST00000000000"));
+             poke(s.dm().cdsDyr, s.animals["S"], "Variant", QStringLiteral("HVXNOLIST00000000000"));
+         },
+         "Fejl med Katalognr 4. Varianten blev ikke fundet!"},
+        {"a breed without scheme",
+         [](PrintShow& s) {
+             poke(s.dm().cdsDyr, s.animals["S"], "RaceUQ", s.breedKey(QStringLiteral("Hun med kuld")));
+         },
+         "Fejl med Katalognr 4. Point tabel til denne race/variant ikke fundet!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PrintShow spoilt;
+        c.spoil(spoilt);
+        DialogSeam::takeShown();
+        // A window's position on the shared datasets, which the run must leave as it found it.
+        spoilt.dm().cdsDyrList.moveTo(2);
+        spoilt.dm().cdsUdstiller.moveTo(1);
+        const auto before = statesOf(spoilt.dm());
+        for (const CardPaper paper : {CardPaper::A5, CardPaper::A4Two}) {
+            JudgingCardRun run;
+            const JudgingCardOptions options{paper, true};
+            const auto document = render(judgingCardPageSetup(options), [&](Canvas& canvas) {
+                run = printJudgingCards(canvas, spoilt.dm(), options);
+            });
+            ASSERT_TRUE(document.has_value());
+            EXPECT_EQ(run.cards, 3);
+            EXPECT_EQ(run.stopped, QString::fromUtf8(c.message));
+            EXPECT_EQ(document->pageCount(), paper == CardPaper::A5 ? 3 : 2) << "the three cards before stay";
+            const QList<DialogSeam::Shown> shown = DialogSeam::takeShown();
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(shown[0].kind, Dialogs::dkInformation);
+        }
+        EXPECT_TRUE(statesOf(spoilt.dm()) == before) << "no shared dataset moved";
+    }
+}
+
+TEST_F(Printouts, PrintoutsLeaveTheSharedDatasetsAsTheyWere)
+{
+    show.dm().cdsDyrList.moveTo(3);
+    show.dm().cdsPoint.moveTo(1);
+    show.dm().cdsRacer.moveTo(2);
+    const auto before = statesOf(show.dm());
+    CatalogueOptions options = defaultOptions();
+    options.frontPage = options.judges = true;
+    catalogue(options);
+    EXPECT_TRUE(statesOf(show.dm()) == before);
+    cards({CardPaper::A4Two, true});
+    EXPECT_TRUE(statesOf(show.dm()) == before);
+}
+
+TEST_F(Printouts, MissingDatesStayEmpty)
+{
+    // The old zero date as a birth date, a point record without a date, and then a show without its first day.
+    poke(show.dm().cdsDyr, show.animals["A1"], "Foeddato", QDate(1899, 12, 30));
+    const auto pointRow = show.dm().cdsPoint.lookup(QStringLiteral("Katalognr"), 1);
+    ASSERT_TRUE(pointRow);
+    pointRow->values[show.dm().cdsPoint.fieldIndex(QStringLiteral("Dato"))] = QVariant();
+
+    const auto card1 = [&](bool herdBook) {
+        const auto [document, run] = cards({CardPaper::A5, herdBook});
+        return pageText(document.pages.at(0));
+    };
+    EXPECT_TRUE(card1(true).contains(QStringLiteral("|Født: |"))) << card1(true).toStdString();
+    EXPECT_FALSE(card1(true).contains(QStringLiteral("1899")));
+    EXPECT_FALSE(card1(true).contains(QStringLiteral("/12-99")));
+    EXPECT_TRUE(card1(false).contains(QStringLiteral("|Alder: |")));
+    EXPECT_FALSE(card1(false).contains(QStringLiteral("30/12")));
+
+    // A real birth date but no first show day: no age either.
+    poke(show.dm().cdsDyr, show.animals["A1"], "Foeddato", QDate(2022, 3, 1));
+    const auto skue = Rows::firstRow(show.dm().cdsSkue).record();
+    skue->values[show.dm().cdsSkue.fieldIndex(QStringLiteral("FraDato"))] = QVariant();
+    EXPECT_TRUE(card1(false).contains(QStringLiteral("|Alder: |"))) << card1(false).toStdString();
+    const Document document = catalogue(defaultOptions());
+    const QString page = pageText(document.pages.at(0));
+    EXPECT_TRUE(page.contains(QStringLiteral("|Bo Berg, Køge|A|0,1|K12|345|94,0|"))) << page.toStdString();
+}
+
+TEST_F(Printouts, CataloguePdfKeepsTheDanishLetters)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("katalog.pdf"));
+    writeDocument(catalogue(defaultOptions()), QStringLiteral("pdf"), file);
+    const QString text =
+        PrintTest::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    for (const char* expected : {"Kælekaniner", "Ida Ødegaard, Ærøskøbing", "Sælges", "Åse Holm, Odense, 12 34 56 78",
+                                 "Belgisk Kæmpe, Mørkgrå", "Ungdyrgruppe (fra 8 indtil 14 uger gamle)"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
