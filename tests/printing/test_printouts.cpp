@@ -285,3 +285,88 @@ TEST_F(Printouts, CataloguePdfKeepsTheDanishLetters)
                                  "Belgisk Kæmpe, Mørkgrå", "Ungdyrgruppe (fra 8 indtil 14 uger gamle)"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
+
+namespace {
+
+// Lines of Arial 10 still free below the lowest text of a page: what the catalogue left when it broke the page.
+int linesLeftBelowLastText(const Page& page)
+{
+    float lowest = 0;
+    for (const Item& item : page.items) {
+        if (item.kind == ItemKind::Text)
+            lowest = std::max(lowest, item.y1);
+    }
+    Canvas probe(cataloguePageSetup());
+    probe.setFont(QStringLiteral("Arial"), 10);
+    probe.setY(lowest);
+    probe.newLine();
+    return probe.linesLeft();
+}
+
+QStringList pageTexts(const Page& page)
+{
+    QStringList texts;
+    for (const Item& item : page.items) {
+        if (item.kind == ItemKind::Text)
+            texts << page.textOf(item).toString();
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(Printouts, CatalogueBreaksWithTwoLinesLeftAndThreeInLitterGroups)
+{
+    const QString owner =
+        Rows::lookup(show.dm().cdsDyr, QStringLiteral("Uniquekey"), show.animals["A1"]).text("UdstillerUQ");
+    for (int i = 0; i < 70; ++i)
+        show.addAnimal(
+            owner, QStringLiteral("Belgisk Kæmpe"), QStringLiteral("Vildtgrå"), QStringLiteral("A"), 100 + i,
+            [i](Data::Dataset& a) { a.field(QStringLiteral("Venstreoere")).setValue(QStringLiteral("T%1").arg(i)); });
+    for (int i = 0; i < 60; ++i)
+        show.addAnimal(owner, QStringLiteral("Hun med kuld"), QStringLiteral("Vildtgrå"), QStringLiteral("D"), 300 + i,
+                       [](Data::Dataset& a) { a.field(QStringLiteral("UngerFarve")).setValue(QStringLiteral("Grå")); });
+
+    int litterBreaksWithThreeLeft = 0;
+    // A second run with one animal more before the litter group moves its first break by a line.
+    for (const bool extra : {false, true}) {
+        SCOPED_TRACE(extra);
+        if (extra)
+            show.addAnimal(owner, QStringLiteral("Belgisk Kæmpe"), QStringLiteral("Vildtgrå"), QStringLiteral("A"),
+                           170);
+        const Document document = catalogue(defaultOptions());
+        ASSERT_GE(document.pageCount(), 4);
+        int ordinaryBreaks = 0, litterBreaks = 0;
+        for (int p = 0; p + 1 < document.pageCount(); ++p) {
+            const QStringList next = pageTexts(document.pages[size_t(p) + 1]);
+            ASSERT_GE(next.size(), 12);
+            EXPECT_EQ(next[0], QStringLiteral("Kat.nr.")) << "a new page starts with the column header";
+            const int left = linesLeftBelowLastText(document.pages[size_t(p)]);
+            if (next.contains(QStringLiteral("Belgisk Kæmpe, Vildtgrå - fortsat"))) {
+                ++ordinaryBreaks;
+                EXPECT_EQ(left, 2) << "page " << p + 1;
+            } else if (next.contains(QStringLiteral("Hun med kuld, Vildtgrå - fortsat"))) {
+                ++litterBreaks;
+                EXPECT_TRUE(left == 2 || left == 3) << "page " << p + 1 << ": " << left;
+                litterBreaksWithThreeLeft += left == 3;
+            }
+        }
+        EXPECT_GE(ordinaryBreaks, 1);
+        EXPECT_GE(litterBreaks, 2);
+
+        // Every catalogue number once over the pages (the fixture's numbers do not follow the standard's order).
+        QList<int> numbers;
+        for (const Page& page : document.pages) {
+            for (const Item& item : page.items) {
+                bool isNumber = false;
+                const int n = page.textOf(item).toInt(&isNumber);
+                if (item.kind == ItemKind::Text && isNumber && item.x1 < 3.0f) // the number column
+                    numbers << n;
+            }
+        }
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_TRUE(std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end());
+        EXPECT_EQ(numbers.size(), 11 + 70 + 60 + (extra ? 1 : 0));
+    }
+    EXPECT_GE(litterBreaksWithThreeLeft, 1) << "the litter threshold was not put to the test";
+}
