@@ -370,3 +370,51 @@ TEST_F(Printouts, CatalogueBreaksWithTwoLinesLeftAndThreeInLitterGroups)
     }
     EXPECT_GE(litterBreaksWithThreeLeft, 1) << "the litter threshold was not put to the test";
 }
+
+TEST_F(Printouts, LogoCentredOnTheFrontPageAndInEachCardsCorner)
+{
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(logo));
+    Rows::firstRow(show.dm().cdsForening).record()->values[show.dm().cdsForening.fieldIndex(QStringLiteral("Logo"))] =
+        logo;
+
+    const auto pictures = [](const Page& page) {
+        std::vector<QRectF> boxes;
+        for (const Item& item : page.items) {
+            if (item.kind == ItemKind::Picture)
+                boxes.emplace_back(QPointF(item.x1, item.y1), QPointF(item.x2, item.y2));
+        }
+        return boxes;
+    };
+    for (const bool showLogo : {true, false}) {
+        CatalogueOptions options = defaultOptions();
+        options.frontPage = true;
+        options.showLogo = showLogo;
+        const Document document = catalogue(options);
+        const auto boxes = pictures(document.pages.at(0));
+        if (!showLogo) {
+            EXPECT_TRUE(boxes.empty()) << "\"Vis LOGO\" unticked";
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NEAR(boxes[0].left(), 21.0 / 2 - 5, 1e-3);
+        EXPECT_NEAR(boxes[0].top(), 29.7 / 2 - 5, 1e-3);
+        EXPECT_NEAR(boxes[0].width(), 10, 1e-3);
+        EXPECT_NEAR(boxes[0].height(), 10, 1e-3);
+    }
+
+    const auto [document, run] = cards({CardPaper::A4Two, false});
+    for (const Page& page : document.pages) {
+        const auto boxes = pictures(page);
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_NEAR(boxes[0].left(), 1, 1e-3);
+        EXPECT_NEAR(boxes[0].top(), 1, 1e-3);
+        EXPECT_NEAR(boxes[0].width(), 2.3, 1e-3);
+        if (boxes.size() > 1) {
+            EXPECT_NEAR(boxes[1].top(), 29.7 / 2 + 1, 1e-3) << "the second card's logo in the lower half";
+        }
+    }
+}
