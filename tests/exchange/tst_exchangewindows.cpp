@@ -218,7 +218,11 @@ private slots:
         form.doSynchronize = true;
         answerYes(3);
         form.show();
-        QTRY_COMPARE(requestsTo("POST", "/api/Exhibition"), 1);
+        // The flow's closing message, gathered without asking the simulator while the window waits.
+        QStringList texts;
+        QTRY_VERIFY((texts += DialogSeam::takeTexts(), texts.size() >= 4));
+        QCOMPARE(texts.last(), QStringLiteral("Skue er oprettet i 127.0.0.1"));
+        QCOMPARE(requestsTo("POST", "/api/Exhibition"), 1);
         QVERIFY(!form.doSynchronize);
         form.hide();
     }
@@ -263,13 +267,18 @@ private slots:
         useSimulator();
         {
             auto c = Web::CreateWebClient();
-            set(QStringLiteral("StambogID"), HerdBook::CreateShow(*c, HerdBook::ShowDocument(*dmMain)));
+            const int id = HerdBook::CreateShow(*c, HerdBook::ShowDocument(*dmMain));
+            QVERIFY2(id > 0, qPrintable(Web::LastWebError));
+            set(QStringLiteral("StambogID"), id);
         }
         TPraemieForm form;
         form.doSynchronize = true;
         answerYes(1);
         form.show();
-        QTRY_COMPARE(requestsTo("POST", "/api/Exhibition/101/Point"), 1);
+        QStringList texts;
+        QTRY_VERIFY((texts += DialogSeam::takeTexts(), texts.size() >= 2));
+        QCOMPARE(texts.last(), QStringLiteral("127.0.0.1 er ajourført 1\r\n"));
+        QCOMPARE(requestsTo("POST", "/api/Exhibition/101/Point"), 1);
         QVERIFY(!form.doSynchronize);
         form.hide();
     }
