@@ -8,6 +8,7 @@
 #include "exchange/WebAddress.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace Gobelinox::HerdBook {
 
@@ -316,6 +317,7 @@ public:
     }
     Data::Dataset& ds() { return m_ds; }
     bool find(const QVariant& key) { return m_ds.findKey({key}); }
+    // A field of the current row, whichever row that is when it is read: found once for a whole document.
     Data::Field field(const QString& name) { return m_ds.field(name); }
     QVariant value(const QString& name) { return m_ds.field(name).value(); }
     void store(Value& object, const QString& name, const QString& key, Json::TypeOverride type = std::nullopt)
@@ -326,6 +328,37 @@ public:
 
 private:
     Data::Dataset m_ds;
+};
+
+void store(Value& object, const Data::Field& field, const QString& key, Json::TypeOverride type = std::nullopt)
+{
+    Json::storeFieldValueToJSON(object, &field, key, type);
+}
+
+// A cursor that finds rows by its order's leading field, remembering each key's row: a document looks the same
+// breed or variant up for thousands of animals.
+class KeyCursor
+{
+public:
+    KeyCursor(Data::Dataset& source, const QString& keyField) : m_cursor(source, {keyField}) {}
+    Data::Dataset& ds() { return m_cursor.ds(); }
+    Data::Field field(const QString& name) { return m_cursor.field(name); }
+    bool find(const QVariant& key)
+    {
+        // A null key and an empty text are different keys.
+        const QString k = key.isValid() ? QLatin1Char('1') + key.toString() : QStringLiteral("0");
+        auto it = m_rows.constFind(k);
+        if (it == m_rows.constEnd())
+            it = m_rows.insert(k, m_cursor.find(key) ? m_cursor.ds().recNo() : -1);
+        if (*it < 0)
+            return false;
+        m_cursor.ds().moveTo(*it);
+        return true;
+    }
+
+private:
+    Cursor m_cursor;
+    QHash<QString, int> m_rows; // key → row, -1 when there is none
 };
 
 bool emptyText(const QVariant& v) { return v.toString().trimmed().isEmpty(); }
@@ -367,41 +400,76 @@ Value ShowDocument(TdmMain& dm)
 Value EntryDocument(TdmMain& dm)
 {
     Cursor exhibitors(dm.cdsUdstiller, dm.cdsUdstiller.orderFields());
-    Cursor animals(dm.cdsDyr, {QStringLiteral("UdstillerUQ"), QStringLiteral("Sortering")});
-    Cursor breeds(dm.cdsRacer, {QStringLiteral("Uniquekey")});
-    Cursor variants(dm.cdsVarlist, {QStringLiteral("Uniquekey")});
+    // In the rows' own order: each exhibitor's animals are put in order below, which is cheaper than ordering
+    // the whole table by exhibitor key in the Danish alphabet only to group it again.
+    Cursor animals(dm.cdsDyr, {});
+    KeyCursor breeds(dm.cdsRacer, QStringLiteral("Uniquekey"));
+    KeyCursor variants(dm.cdsVarlist, QStringLiteral("Uniquekey"));
+    Data::Dataset& an = animals.ds();
 
-    // The animals of each exhibitor, in their order, found in one pass.
+    // The animals of each exhibitor, found in one pass and then ordered as an order by "UdstillerUQ;Sortering"
+    // has them: within one key a null key before an empty one, then by "Sortering", equal rows as read.
+    const Data::Field ownerField = animals.field(QStringLiteral("UdstillerUQ"));
+    const Data::Field sortField = animals.field(QStringLiteral("Sortering"));
+    const int owner = ownerField.index();
+    const int sorting = sortField.index();
+    const Data::FieldType sortType = sortField.def().type;
+    const int count = an.recordCount();
+    std::vector<QVariant> sortValue(static_cast<size_t>(count));
+    std::vector<bool> ownerNull(static_cast<size_t>(count));
     QHash<QString, QVector<int>> rowsOf;
-    const int owner = animals.ds().fieldIndex(QStringLiteral("UdstillerUQ"));
-    for (int row = 0; row < animals.ds().recordCount(); ++row)
-        rowsOf[animals.ds().value(row, owner).toString()].append(row);
+    for (int row = 0; row < count; ++row) {
+        const QVariant key = an.value(row, owner);
+        ownerNull[size_t(row)] = !key.isValid();
+        sortValue[size_t(row)] = an.value(row, sorting);
+        rowsOf[key.toString()].append(row);
+    }
+    const auto before = [&](int a, int b) {
+        if (ownerNull[size_t(a)] != ownerNull[size_t(b)])
+            return bool(ownerNull[size_t(a)]);
+        return Data::Dataset::compareValues(sortType, sortValue[size_t(a)], sortValue[size_t(b)]) < 0;
+    };
+
+    const Data::Field avlernr = exhibitors.field(QStringLiteral("Avlernr"));
+    const Data::Field exhibitorKey = exhibitors.field(Data::Col::Uniquekey);
+    const Data::Field youth = animals.field(QStringLiteral("Ungdomsmedlem"));
+    const Data::Field breedKey = animals.field(QStringLiteral("RaceUQ"));
+    const Data::Field variantKey = animals.field(QStringLiteral("Variant"));
+    const Data::Field klasse = animals.field(QStringLiteral("Klasse"));
+    const Data::Field katalognr = animals.field(QStringLiteral("Katalognr"));
+    const Data::Field breedOnline = breeds.field(QStringLiteral("OnlineUQ"));
+    const Data::Field breedName = breeds.field(QStringLiteral("Race"));
+    const Data::Field variantOnline = variants.field(QStringLiteral("OnlineUQ"));
+    const Data::Field variantName = variants.field(QStringLiteral("Variant"));
 
     Value doc = Value::array();
+    doc.reserve(size_t(count));
     Data::Dataset& ex = exhibitors.ds();
     for (ex.first(); !ex.eof(); ex.next()) {
-        const auto it = rowsOf.constFind(exhibitors.value(Data::Col::Uniquekey).toString());
-        if (it == rowsOf.constEnd())
+        const auto it = rowsOf.find(exhibitorKey.value().toString());
+        if (it == rowsOf.end())
             continue;
-        for (const int row : *it) {
-            animals.ds().moveTo(row);
-            if (!breeds.find(animals.value(QStringLiteral("RaceUQ"))))
+        std::stable_sort(it->begin(), it->end(), before);
+        for (const int row : std::as_const(*it)) {
+            an.moveTo(row);
+            if (!breeds.find(breedKey.value()))
                 throw Error(QStringLiteral("Race ikke fundet."));
-            if (emptyText(breeds.value(QStringLiteral("OnlineUQ"))))
+            if (emptyText(breedOnline.value()))
                 throw Error(QStringLiteral("Race tabel ikke synkroniseret med online database."));
-            if (!variants.find(animals.value(QStringLiteral("Variant"))))
+            if (!variants.find(variantKey.value()))
                 throw Error(QStringLiteral("Variant ikke fundet."));
-            if (emptyText(variants.value(QStringLiteral("OnlineUQ"))))
+            if (emptyText(variantOnline.value()))
                 throw Error(QStringLiteral("Variant tabel ikke synkroniseret med online database."));
             Value entry = Value::object();
-            exhibitors.store(entry, QStringLiteral("Avlernr"), QStringLiteral("Avlernr"));
-            animals.store(entry, QStringLiteral("Ungdomsmedlem"), QStringLiteral("Ungdomsmedlem"), FieldType::Boolean);
-            breeds.store(entry, QStringLiteral("OnlineUQ"), QStringLiteral("RaceUQ"));
-            breeds.store(entry, QStringLiteral("Race"), QStringLiteral("Race"));
-            variants.store(entry, QStringLiteral("OnlineUQ"), QStringLiteral("VarlistUQ"));
-            variants.store(entry, QStringLiteral("Variant"), QStringLiteral("Variant"));
-            animals.store(entry, QStringLiteral("Klasse"), QStringLiteral("Klasse"));
-            animals.store(entry, QStringLiteral("Katalognr"), QStringLiteral("Katalognr"));
+            entry.reserve(8);
+            store(entry, avlernr, QStringLiteral("Avlernr"));
+            store(entry, youth, QStringLiteral("Ungdomsmedlem"), FieldType::Boolean);
+            store(entry, breedOnline, QStringLiteral("RaceUQ"));
+            store(entry, breedName, QStringLiteral("Race"));
+            store(entry, variantOnline, QStringLiteral("VarlistUQ"));
+            store(entry, variantName, QStringLiteral("Variant"));
+            store(entry, klasse, QStringLiteral("Klasse"));
+            store(entry, katalognr, QStringLiteral("Katalognr"));
             doc.append(std::move(entry));
         }
     }
@@ -427,54 +495,93 @@ Value PointDocument(TdmMain& dm)
     Cursor judges(dm.cdsDommere, {Data::Col::Uniquekey});
     Cursor prizes(dm.cdsPraemie, {QStringLiteral("Katalognr")});
 
+    // Every field is found once; each reads the row its cursor is on.
+    const Data::Field number = points.field(QStringLiteral("Katalognr"));
+    const Data::Field date = points.field(QStringLiteral("Dato"));
+    const Data::Field judge = points.field(QStringLiteral("Dommer"));
+    const Data::Field total = points.field(QStringLiteral("Samlet"));
+    const Data::Field owner = animals.field(QStringLiteral("UdstillerUQ"));
+    const Data::Field klasse = animals.field(QStringLiteral("Klasse"));
+    const Data::Field regnr = animals.field(QStringLiteral("Regnr"));
+    const Data::Field rightEar = animals.field(QStringLiteral("Hojreoere"));
+    const Data::Field born = animals.field(QStringLiteral("Foeddato"));
+    const Data::Field leftEar = animals.field(QStringLiteral("Venstreoere"));
+    const Data::Field breeder = exhibitors.field(QStringLiteral("Avlernr"));
+    const Data::Field judgeName = judges.field(QStringLiteral("Navn"));
+    std::vector<Data::Field> categories, partialCategories;
+    for (const QString& category : pointDocumentCategories())
+        categories.push_back(points.field(category));
+    for (const QString& category : partialPointCategories())
+        partialCategories.push_back(points.field(category));
+    // The prize columns of a prize row, or of the point row when the animal has none.
+    struct PrizeFields
+    {
+        Data::Field andre, type, klasse, point, idx, nr;
+    };
+    const auto prizeFields = [](Cursor& c) {
+        return PrizeFields{c.field(QStringLiteral("PrmAndre")),  c.field(QStringLiteral("PrmType")),
+                           c.field(QStringLiteral("PrmKlasse")), c.field(QStringLiteral("PrmPoint")),
+                           c.field(QStringLiteral("PrmIdx")),    c.field(QStringLiteral("Praemienr"))};
+    };
+    const PrizeFields ofPrize = prizeFields(prizes);
+    const Data::Field pointAndre = points.field(QStringLiteral("PrmAndre"));
+    const Data::Field pointType = points.field(QStringLiteral("PrmType"));
+    const Data::Field pointPoint = points.field(QStringLiteral("PrmPoint"));
+    const Data::Field pointIdx = points.field(QStringLiteral("PrmIdx"));
+    const Data::Field pointNr = points.field(QStringLiteral("Praemienr"));
+
     Value doc = Value::array();
     Data::Dataset& p = points.ds();
+    doc.reserve(size_t(p.recordCount()));
+    const std::size_t members = std::size_t(categories.size()) + 14;
     for (p.first(); !p.eof(); p.next()) {
-        const QVariant number = points.value(QStringLiteral("Katalognr"));
-        const QString quoted = QLatin1Char('"') + number.toString() + QLatin1Char('"');
-        if (!animals.find(number))
+        const QVariant katalognr = number.value();
+        const QString quoted = QLatin1Char('"') + katalognr.toString() + QLatin1Char('"');
+        if (!animals.find(katalognr))
             throw Error(QStringLiteral("Katalognr ") + quoted + QStringLiteral(" ikke fundet."));
-        if (!exhibitors.find(animals.value(QStringLiteral("UdstillerUQ"))))
+        if (!exhibitors.find(owner.value()))
             throw Error(QStringLiteral("Udstiller til katalognr ") + quoted + QStringLiteral(" ikke fundet."));
-        const QVariant breeder = exhibitors.value(QStringLiteral("Avlernr"));
-        const bool qualifies = breeder.isValid() && breeder.toLongLong() > 0 &&
-                               points.value(QStringLiteral("Dato")).isValid() &&
-                               !emptyText(points.value(QStringLiteral("Dommer"))) &&
-                               pointsClass(animals.value(QStringLiteral("Klasse")).toString());
+        const QVariant breederNr = breeder.value();
+        const bool qualifies = breederNr.isValid() && breederNr.toLongLong() > 0 && date.value().isValid() &&
+                               !emptyText(judge.value()) && pointsClass(klasse.value().toString());
         if (!qualifies)
             continue;
-        if (!judges.find(points.value(QStringLiteral("Dommer"))))
+        if (!judges.find(judge.value()))
             throw Error(QStringLiteral("Dommer til katalognr ") + quoted + QStringLiteral(" ikke fundet."));
 
         Value entry = Value::object();
-        exhibitors.store(entry, QStringLiteral("Avlernr"), QStringLiteral("Avlernr"));
+        entry.reserve(members);
+        store(entry, breeder, QStringLiteral("Avlernr"));
         entry.add(QStringLiteral("Regnr"),
-                  Value::string(registrationNumber(animals.value(QStringLiteral("Regnr")).toString(),
-                                                   animals.value(QStringLiteral("Hojreoere")).toString(),
-                                                   animals.value(QStringLiteral("Foeddato")).toDate(),
-                                                   animals.value(QStringLiteral("Venstreoere")).toString())));
-        points.store(entry, QStringLiteral("Katalognr"), QStringLiteral("Katalognr"));
-        points.store(entry, QStringLiteral("Dato"), QStringLiteral("Dato"));
-        judges.store(entry, QStringLiteral("Navn"), QStringLiteral("Dommer"));
-        for (const QString& category : pointDocumentCategories())
-            points.store(entry, category, category);
-        points.store(entry, QStringLiteral("Samlet"), QStringLiteral("Samlet"));
+                  Value::string(registrationNumber(regnr.value().toString(), rightEar.value().toString(),
+                                                   born.value().toDate(), leftEar.value().toString())));
+        store(entry, number, QStringLiteral("Katalognr"));
+        store(entry, date, QStringLiteral("Dato"));
+        store(entry, judgeName, QStringLiteral("Dommer"));
+        for (qsizetype i = 0; i < pointDocumentCategories().size(); ++i)
+            store(entry, categories[size_t(i)], pointDocumentCategories()[i]);
+        store(entry, total, QStringLiteral("Samlet"));
         QList<QVariant> partial;
-        for (const QString& category : partialPointCategories())
-            partial << points.value(category);
+        partial.reserve(qsizetype(partialCategories.size()));
+        for (const Data::Field& category : partialCategories)
+            partial << category.value();
         entry.add(QStringLiteral("Delpoint"), Value::string(partialPoints(partial)));
 
-        Cursor& prize = prizes.find(number) ? prizes : points;
-        const bool hasPrize = &prize == &prizes;
-        prize.store(entry, QStringLiteral("PrmAndre"), QStringLiteral("PrmAndre"));
-        prize.store(entry, QStringLiteral("PrmType"), QStringLiteral("PrmType"));
-        if (hasPrize)
-            prize.store(entry, QStringLiteral("PrmKlasse"), QStringLiteral("PrmKlasse"));
-        else
-            animals.store(entry, QStringLiteral("Klasse"), QStringLiteral("PrmKlasse"));
-        prize.store(entry, QStringLiteral("PrmPoint"), QStringLiteral("PrmPoint"));
-        prize.store(entry, QStringLiteral("PrmIdx"), QStringLiteral("PrmIdx"));
-        prize.store(entry, QStringLiteral("Praemienr"), QStringLiteral("PrmNr"));
+        if (prizes.find(katalognr)) {
+            store(entry, ofPrize.andre, QStringLiteral("PrmAndre"));
+            store(entry, ofPrize.type, QStringLiteral("PrmType"));
+            store(entry, ofPrize.klasse, QStringLiteral("PrmKlasse"));
+            store(entry, ofPrize.point, QStringLiteral("PrmPoint"));
+            store(entry, ofPrize.idx, QStringLiteral("PrmIdx"));
+            store(entry, ofPrize.nr, QStringLiteral("PrmNr"));
+        } else {
+            store(entry, pointAndre, QStringLiteral("PrmAndre"));
+            store(entry, pointType, QStringLiteral("PrmType"));
+            store(entry, klasse, QStringLiteral("PrmKlasse"));
+            store(entry, pointPoint, QStringLiteral("PrmPoint"));
+            store(entry, pointIdx, QStringLiteral("PrmIdx"));
+            store(entry, pointNr, QStringLiteral("PrmNr"));
+        }
         doc.append(std::move(entry));
     }
     return doc;

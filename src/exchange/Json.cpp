@@ -4,11 +4,12 @@
 #include "data/dataset/EditScope.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+#include <QHash>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 namespace Gobelinox::Json {
 
@@ -74,6 +75,14 @@ void Value::add(const QString& name, Value value)
     m_members.push_back(Member{name, std::move(value)});
 }
 
+void Value::reserve(std::size_t count)
+{
+    if (m_kind == Kind::Array)
+        m_elements.reserve(count);
+    else if (m_kind == Kind::Object)
+        m_members.reserve(count);
+}
+
 const Value* Value::member(const QString& name) const
 {
     for (auto it = m_members.rbegin(); it != m_members.rend(); ++it) {
@@ -121,7 +130,7 @@ public:
     bool start_object(std::size_t) { return open(Value::object()); }
     bool key(json::string_t& name)
     {
-        m_key = QString::fromStdString(name);
+        m_key = internedKey(name);
         return true;
     }
     bool end_object() { return close(); }
@@ -139,6 +148,16 @@ public:
     const QString& error() const { return m_error; }
 
 private:
+    // An answer repeats the same few member names in every row: each is decoded once and then shared.
+    const QString& internedKey(const std::string& name)
+    {
+        if (const auto it = m_keys.find(name); it != m_keys.end())
+            return it->second;
+        if (m_keys.size() >= kMaxInternedKeys)
+            m_keys.clear();
+        return m_keys.emplace(name, QString::fromStdString(name)).first->second;
+    }
+
     // Where the value went, so that a container can be filled while it is open. The parent's vector does not grow
     // while its last element is open, so the pointer stays good.
     Value* add(Value value)
@@ -162,7 +181,15 @@ private:
                 QStringLiteral("Teksten er ikke gyldig JSON: den er indlejret dybere end %1 niveauer.").arg(kMaxDepth);
             return false;
         }
-        m_open.push_back(add(std::move(container)));
+        const bool inArray = !m_open.empty() && m_open.back()->isArray();
+        Value* opened = add(std::move(container));
+        // The rows of an answer look alike: an object in a list gets room for as many members as the one before.
+        if (inArray && opened->isObject()) {
+            const std::vector<Value>& siblings = m_open.back()->elements();
+            if (siblings.size() >= 2 && siblings[siblings.size() - 2].isObject())
+                opened->reserve(siblings[siblings.size() - 2].members().size());
+        }
+        m_open.push_back(opened);
         return true;
     }
     bool close()
@@ -171,10 +198,13 @@ private:
         return true;
     }
 
+    static constexpr std::size_t kMaxInternedKeys = 4096;
+
     Value m_root;
     std::vector<Value*> m_open;
     QString m_key;
     QString m_error;
+    std::unordered_map<std::string, QString> m_keys;
 };
 
 } // namespace
@@ -386,22 +416,56 @@ QString valueText(const Value& value)
     return QString();
 }
 
-// A whole number in 64 bits: digits with an optional sign, nothing else.
+bool isDigit(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); }
+
+// Digits from `at` on; returns where they end.
+qsizetype skipDigits(const QString& text, qsizetype at)
+{
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
+    return at;
+}
+
+qsizetype skipSign(const QString& text, qsizetype at)
+{
+    return at < text.size() && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-')) ? at + 1 : at;
+}
+
+// A whole number in 64 bits: digits with an optional sign, nothing else. Checked by hand: a field of every row
+// goes through here.
 std::optional<qint64> wholeNumber(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!digits.match(text).hasMatch())
+    const qsizetype from = skipSign(text, 0);
+    const qsizetype to = skipDigits(text, from);
+    if (to == from || to != text.size())
         return std::nullopt;
     bool ok = false;
     const qint64 n = text.toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-// A number in en-US notation: a point for decimals, an optional exponent.
+// A number in en-US notation: a point for decimals, an optional exponent (digits with an optional point, or a
+// point and digits).
 std::optional<double> usNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    if (!number.match(text).hasMatch())
+    qsizetype at = skipSign(text, 0);
+    const qsizetype whole = skipDigits(text, at);
+    bool digits = whole > at;
+    at = whole;
+    if (at < text.size() && text[at] == QLatin1Char('.')) {
+        const qsizetype fraction = skipDigits(text, at + 1);
+        digits = digits || fraction > at + 1;
+        at = fraction;
+    }
+    if (!digits)
+        return std::nullopt;
+    if (at < text.size() && (text[at] == QLatin1Char('e') || text[at] == QLatin1Char('E'))) {
+        const qsizetype exponent = skipSign(text, at + 1);
+        at = skipDigits(text, exponent);
+        if (at == exponent)
+            return std::nullopt;
+    }
+    if (at != text.size())
         return std::nullopt;
     bool ok = false;
     const double x = text.toDouble(&ok);
@@ -415,7 +479,7 @@ std::optional<int> digitsAt(const QString& text, int from, int length)
     if (part.isEmpty())
         return std::nullopt;
     for (const QChar ch : part) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+        if (!isDigit(ch))
             return std::nullopt;
     }
     return part.toInt();
@@ -475,7 +539,54 @@ QTime positionalTime(const QString& text, int from)
 
 } // namespace
 
-void loadFieldValueFromJSON(const Value& value, Data::Field field, TypeOverride type)
+namespace {
+
+// What a load of many rows works out once: the date and time texts already read (a show's animals share a few
+// hundred birth dates, and a local date-time costs a time-zone look-up each time it is made).
+struct ConversionCache
+{
+    static constexpr qsizetype kMaxEntries = 4096;
+    QHash<QString, QVariant> dates, times, dateTimes; // text → value; an invalid value: not readable
+
+    template <typename Read> QVariant lookup(QHash<QString, QVariant>& cache, const QString& text, Read read)
+    {
+        if (const auto it = cache.constFind(text); it != cache.constEnd())
+            return *it;
+        if (cache.size() >= kMaxEntries)
+            cache.clear();
+        return *cache.insert(text, read());
+    }
+};
+
+QVariant readDate(const QString& text, const QString& trimmed)
+{
+    QDate date = usDate(trimmed);
+    if (!date.isValid())
+        date = positionalDate(text);
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+QVariant readTime(const QString& text, const QString& trimmed)
+{
+    QTime time = usTime(trimmed);
+    if (!time.isValid())
+        time = positionalTime(text, 1);
+    return time.isValid() ? QVariant(time) : QVariant();
+}
+
+QVariant readDateTime(const QString& text, const QString& trimmed)
+{
+    QDateTime at = usDateTime(trimmed);
+    if (!at.isValid()) {
+        const QDate date = positionalDate(text);
+        const QTime time = positionalTime(text, 12);
+        if (date.isValid() && time.isValid())
+            at = QDateTime(date, time);
+    }
+    return at.isValid() ? QVariant(at) : QVariant();
+}
+
+void loadFieldValue(const Value& value, Data::Field field, TypeOverride type, ConversionCache* cache)
 {
     QString text = valueText(value);
     if (text == QLatin1String("null"))
@@ -484,10 +595,23 @@ void loadFieldValueFromJSON(const Value& value, Data::Field field, TypeOverride 
         text = text.mid(1, text.size() - 2); // only a quoted text: "Skovly" Kaninavl keeps its last letter
     if (text.isEmpty())
         return;
+    const FieldType as = type.value_or(field.def().type);
+    if (as == FieldType::String || as == FieldType::Memo) {
+        field.setValue(text);
+        return;
+    }
     const QString trimmed = text.trimmed();
-    switch (type.value_or(field.def().type)) {
+    // A date or time: read once per text when a cache is given.
+    const auto timed = [&](QHash<QString, QVariant> ConversionCache::*table,
+                           QVariant (*read)(const QString&, const QString&)) {
+        const QVariant v =
+            cache ? cache->lookup(cache->*table, text, [&] { return read(text, trimmed); }) : read(text, trimmed);
+        if (v.isValid())
+            field.setValue(v);
+    };
+    switch (as) {
     case FieldType::String:
-    case FieldType::Memo: field.setValue(text); return;
+    case FieldType::Memo: return; // set above
     case FieldType::SmallInt:
     case FieldType::Integer: {
         const auto n = wholeNumber(trimmed);
@@ -511,36 +635,18 @@ void loadFieldValueFromJSON(const Value& value, Data::Field field, TypeOverride 
         if (const auto x = usNumber(trimmed))
             field.setValue(*x);
         return;
-    case FieldType::Date: {
-        QDate date = usDate(trimmed);
-        if (!date.isValid())
-            date = positionalDate(text);
-        if (date.isValid())
-            field.setValue(date);
-        return;
-    }
-    case FieldType::Time: {
-        QTime time = usTime(trimmed);
-        if (!time.isValid())
-            time = positionalTime(text, 1);
-        if (time.isValid())
-            field.setValue(time);
-        return;
-    }
-    case FieldType::DateTime: {
-        QDateTime at = usDateTime(trimmed);
-        if (!at.isValid()) {
-            const QDate date = positionalDate(text);
-            const QTime time = positionalTime(text, 12);
-            if (date.isValid() && time.isValid())
-                at = QDateTime(date, time);
-        }
-        if (at.isValid())
-            field.setValue(at);
-        return;
-    }
+    case FieldType::Date: timed(&ConversionCache::dates, &readDate); return;
+    case FieldType::Time: timed(&ConversionCache::times, &readTime); return;
+    case FieldType::DateTime: timed(&ConversionCache::dateTimes, &readDateTime); return;
     case FieldType::Currency: return;
     }
+}
+
+} // namespace
+
+void loadFieldValueFromJSON(const Value& value, Data::Field field, TypeOverride type)
+{
+    loadFieldValue(value, field, type, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------- datasets
@@ -558,19 +664,50 @@ const Value* getJSONCollection(const Value& value)
 
 namespace {
 
-void loadRow(Data::Dataset& dataset, const Value& object, const KeyNameMapping& keyName)
+// One load's look-ups, made once: which field each member name fills and the dates already read.
+class RowLoader
 {
-    if (!object.isObject())
-        throw Error(QStringLiteral("%1: Svaret indeholder en liste med andet end objekter.").arg(dataset.name()));
-    const int stored = int(dataset.store()->fields().size());
-    Data::EditScope row(dataset, Data::EditScope::Append);
-    for (const Value::Member& member : object.members()) {
-        const int index = dataset.fieldIndex(keyName ? keyName(member.name) : member.name);
-        if (index >= 0 && index < stored)
-            loadFieldValueFromJSON(member.value, dataset.field(index));
+public:
+    RowLoader(Data::Dataset& dataset, const KeyNameMapping& keyName)
+        : m_dataset(dataset), m_keyName(keyName), m_stored(int(dataset.store()->fields().size()))
+    {
     }
-    row.post();
-}
+
+    void load(const Value& object)
+    {
+        if (!object.isObject())
+            throw Error(QStringLiteral("%1: Svaret indeholder en liste med andet end objekter.").arg(m_dataset.name()));
+        Data::EditScope row(m_dataset, Data::EditScope::Append);
+        const std::vector<Value::Member>& members = object.members();
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const int index = fieldIndexOf(i, members[i].name);
+            if (index >= 0 && index < m_stored)
+                loadFieldValue(members[i].value, m_dataset.field(index), std::nullopt, &m_cache);
+        }
+        row.post();
+    }
+
+private:
+    // The rows of an answer name their members alike and in the same order, so the field found for the member
+    // at that place in the row before serves as long as the name is the same.
+    int fieldIndexOf(std::size_t position, const QString& name)
+    {
+        if (position >= m_byPosition.size())
+            m_byPosition.resize(position + 1, {QString(), -1});
+        auto& [known, index] = m_byPosition[position];
+        if (known.isNull() || known != name) {
+            known = name;
+            index = m_dataset.fieldIndex(m_keyName ? m_keyName(name) : name);
+        }
+        return index;
+    }
+
+    Data::Dataset& m_dataset;
+    const KeyNameMapping& m_keyName;
+    const int m_stored;
+    std::vector<std::pair<QString, int>> m_byPosition;
+    ConversionCache m_cache;
+};
 
 } // namespace
 
@@ -583,11 +720,12 @@ bool loadJSONToDataset(Data::Dataset& dataset, QByteArrayView text, const KeyNam
     if (!collection)
         return false;
     // A "collection" that is neither a list nor an object gives no row, yet it was an answer.
+    RowLoader rows(dataset, keyName);
     if (collection->isArray()) {
         for (const Value& element : collection->elements())
-            loadRow(dataset, element, keyName);
+            rows.load(element);
     } else if (collection->isObject()) {
-        loadRow(dataset, *collection, keyName);
+        rows.load(*collection);
     }
     return true;
 }

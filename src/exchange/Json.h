@@ -59,6 +59,8 @@ public:
     // An array gets one more element, an object one more member (an existing one of that name stays).
     void append(Value value);
     void add(const QString& name, Value value);
+    // Room for that many elements or members, so that a container filled one by one is not moved as it grows.
+    void reserve(std::size_t count);
     // The last member of exactly that name, as a reader that applies the members in turn ends up with; or null.
     const Value* member(const QString& name) const;
 
