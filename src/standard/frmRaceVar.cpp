@@ -392,7 +392,8 @@ void TRaceVariantForm::sizeColumns()
     const int flag = std::max(narrow, grdRacePoint->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 14);
     QSet<int> upright;
     const QStringList flags = {"Tegnet", "Farvet", "Hvid"};
-    const QStringList numbers = ordinaryCategories() + letters();
+    // The sort position is a small number too; upright, it leaves the room to the remark and the key.
+    const QStringList numbers = QStringList{QStringLiteral("Sortering")} + ordinaryCategories() + letters();
     for (int c = 0; c < m_schemeFields.size(); ++c) {
         const QString& f = m_schemeFields[c];
         if (flags.contains(f)) {
@@ -403,9 +404,11 @@ void TRaceVariantForm::sizeColumns()
             header->resizeSection(c, narrow);
         } else {
             const QString caption = grdRacePoint->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            const int chars = f == QLatin1String("Bem") ? 14 : f == kOnlineUQ ? 20 : 4;
-            header->resizeSection(
-                c, std::max(captionMetrics.horizontalAdvance(caption) + 24, metrics.averageCharWidth() * chars + 12));
+            // A remark may use all of its 20 characters, and a key is wider than average letters.
+            const int content = f == QLatin1String("Bem") ? metrics.horizontalAdvance(QString(20, QLatin1Char('n')))
+                                : f == kOnlineUQ          ? metrics.horizontalAdvance(kKeySample)
+                                                          : metrics.averageCharWidth() * 4;
+            header->resizeSection(c, std::max(captionMetrics.horizontalAdvance(caption) + 24, content + 16));
         }
     }
     header->setUpright(upright);
@@ -643,6 +646,9 @@ void TRaceVariantForm::btnSynchronizeClick()
             }
         }
         if (result > 0) {
+            // Loading leaves the cursors on the last rows; the copy is looked at from the top.
+            cdsTempVarList.first();
+            cdsTempGroup.first();
             pcMain->setTabVisible(pcMain->indexOf(tsStambog), true);
             pcMain->setCurrentWidget(tsStambog);
             // The fetched copy stays what it is until the window is opened again.

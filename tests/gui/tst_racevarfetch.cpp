@@ -128,6 +128,9 @@ private slots:
         for (Dataset* ds :
              {&form.cdsTempVarList, &form.cdsTempGroup, &form.cdsTempRaces, &form.cdsTempPoints, &form.cdsTempVariants})
             QVERIFY2(ds->store() && ds->store()->count() > 0, qPrintable(ds->objectName()));
+        // The copy is shown from its first group and variant, not from where loading left the cursors.
+        QCOMPARE(form.cdsTempGroup.recNo(), 0);
+        QCOMPARE(form.cdsTempVarList.recNo(), 0);
         // Keys stay out of sight; the race variants name their variant and its position.
         QCOMPARE(form.grdTempGroup->datasetModel()->columnOfField(QStringLiteral("uniquekey")), -1);
         QCOMPARE(form.grdTempRaces->datasetModel()->columnOfField(QStringLiteral("gruppeUQ")), -1);

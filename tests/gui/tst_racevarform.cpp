@@ -181,6 +181,14 @@ private slots:
         const QFontMetrics captions = form.grdRacePoint->horizontalHeader()->fontMetrics();
         QVERIFY(form.grdRacePoint->horizontalHeader()->height() >
                 captions.horizontalAdvance(QStringLiteral("Kroptegnfarve")));
+        // Neither a shipped remark nor a herd-book key is cut, in an ordinary group or a class-Q one.
+        for (const char* group : {"Kæmperacer", "Stampekaniner"}) {
+            chooseGroup(QString::fromUtf8(group));
+            QVERIFY(form.grdRacePoint->columnWidth(form.schemeColumn(QStringLiteral("Bem"))) >=
+                    cells.horizontalAdvance(QStringLiteral("A: farvede og hvide")) + 8);
+            QVERIFY(form.grdRacePoint->columnWidth(form.schemeColumn(QStringLiteral("OnlineUQ"))) >=
+                    cells.horizontalAdvance(QStringLiteral("0EE2B496E43345HVXZZZ")) + 8);
+        }
     }
 
     // A class-Q group hides the ordinary categories and names A to F; another group shows them all again; the
