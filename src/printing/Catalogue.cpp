@@ -29,6 +29,9 @@ QTextCharFormat charFormat(const QString& family, double size, bool bold = false
 
 QString html(const QTextDocument& document) { return document.toHtml(); }
 
+// Stored texts break their lines with CR LF; a rich-text box knows only the line feed.
+QString plainLines(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
 bool isLitterGroup(const QString& groupName)
 {
     const QString lower = groupName.toLower();
@@ -62,6 +65,13 @@ private:
     void animal(const Row& animal, bool classQGroup, bool litterGroup);
     void saleHeader();
     QString exhibitorName(const Row& exhibitor) const;
+    // Every animal in the animal list's order, sorted once for the main part and the sale class.
+    const std::vector<Row>& animalRows()
+    {
+        if (m_animals.empty())
+            m_animals = Rows::ordered(dm.cdsDyrList, {"Katalognr", "UdstillerUQ", "Sortering"});
+        return m_animals;
+    }
     QString age(const Row& animal) const { return Elements::ageText(animal.date("Foeddato"), show.date("FraDato")); }
 
     Canvas& c;
@@ -73,6 +83,7 @@ private:
     bool headerQ = false; // the column header last printed was for a class Q group
     QString variantText;  // breed, variant
     QString judge;        // the variant's judge
+    std::vector<Row> m_animals;
 };
 
 void CatalogueWriter::frontPage()
@@ -239,7 +250,7 @@ void CatalogueWriter::animals()
     // The animals of each breed and variant, not the sale class, in the animal list's order.
     QHash<QString, std::vector<Row>> bySlot;
     const auto slot = [](const QString& breed, const QString& variant) { return breed + QChar(0x1f) + variant; };
-    for (const Row& a : Rows::ordered(dm.cdsDyrList, {"Katalognr", "UdstillerUQ", "Sortering"})) {
+    for (const Row& a : animalRows()) {
         if (a.text("Klasse") != QLatin1String("S"))
             bySlot[slot(a.text("RaceUQ"), a.text("Variant"))].push_back(a);
     }
@@ -322,7 +333,7 @@ void CatalogueWriter::saleHeader()
 void CatalogueWriter::saleClass()
 {
     std::vector<Row> sale;
-    for (const Row& a : Rows::ordered(dm.cdsDyrList, {"Katalognr", "UdstillerUQ", "Sortering"})) {
+    for (const Row& a : animalRows()) {
         if (a.text("Klasse") == QLatin1String("S"))
             sale.push_back(a);
     }
@@ -367,7 +378,7 @@ std::array<QString, 4> catalogueOpeningTexts(TdmMain& dm)
     {
         QTextDocument d;
         QTextCursor cursor(&d);
-        cursor.insertText(show.text("Forside1") + QLatin1Char('\n'), charFormat(kArial, 14));
+        cursor.insertText(plainLines(show.text("Forside1")) + QLatin1Char('\n'), charFormat(kArial, 14));
         texts[0] = html(d);
     }
     {
@@ -399,7 +410,7 @@ std::array<QString, 4> catalogueOpeningTexts(TdmMain& dm)
     {
         QTextDocument d;
         QTextCursor cursor(&d);
-        cursor.insertText(show.text("Forside2"), charFormat(kArial, 11));
+        cursor.insertText(plainLines(show.text("Forside2")), charFormat(kArial, 11));
         texts[3] = html(d);
     }
     return texts;
@@ -417,8 +428,7 @@ std::array<QString, 5> catalogueFrontPageTexts(TdmMain& dm)
     for (size_t i = 0; i < texts.size(); ++i) {
         QTextDocument d;
         QTextCursor cursor(&d);
-        cursor.insertText(QString(values[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                          charFormat(QStringLiteral("Tahoma"), 14));
+        cursor.insertText(plainLines(values[i]), charFormat(QStringLiteral("Tahoma"), 14));
         texts[i] = html(d);
     }
     return texts;

@@ -3,31 +3,68 @@
 #include "data/dataset/RecordStore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace Gobelinox::Print::Rows {
 
 QVariant Row::value(const QString& field) const
 {
-    if (!m_record)
-        return QVariant();
-    const int index = m_dataset->fieldIndex(field);
-    return index < 0 ? QVariant() : m_dataset->valueOf(*m_record, index);
+    return m_record ? valueAt(m_dataset->fieldIndex(field)) : QVariant();
 }
 
-bool Row::flag(const QString& field) const
+QVariant Row::valueAt(int index) const
 {
-    const QVariant v = value(field);
+    if (!m_record || index < 0)
+        return QVariant();
+    return m_dataset->valueOf(*m_record, index);
+}
+
+int Row::indexOf(const char* field) const
+{
+    if (!m_record)
+        return -1;
+    // Keyed by the literal's address; a hit is checked against the field's name, so a dataset or a text that
+    // came to live at an address seen before is looked up afresh.
+    struct Key
+    {
+        const Data::Dataset* dataset;
+        const char* name;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<const void*>()(k.dataset) * 31 + std::hash<const void*>()(k.name);
+        }
+    };
+    static thread_local std::unordered_map<Key, int, KeyHash> places;
+    const Key key{m_dataset, field};
+    const auto it = places.find(key);
+    if (it != places.end() && it->second >= 0 && it->second < m_dataset->fieldCount() &&
+        m_dataset->fieldDef(it->second).name == QLatin1StringView(field))
+        return it->second;
+    const int index = m_dataset->fieldIndex(QString::fromLatin1(field));
+    places[key] = index;
+    return index;
+}
+
+bool Row::flag(const QString& field) const { return flagValue(value(field)); }
+
+bool Row::flagValue(const QVariant& v)
+{
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
     return v.toString() == QLatin1String("T");
 }
 
-QDate Row::date(const QString& field) const
+QDate Row::date(const QString& field) const { return dateValue(value(field)); }
+
+QDate Row::dateValue(const QVariant& v)
 {
     // Older shows stored an unset date as day 0 of the old date system, 30 December 1899; printed, it would
     // read as a real date and make an animal 125 years old.
     static const QDate dayZero(1899, 12, 30);
-    const QVariant v = value(field);
     const QDate d = v.isValid() ? v.toDate() : QDate();
     return d.isValid() && d > dayZero ? d : QDate();
 }

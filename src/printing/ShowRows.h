@@ -24,10 +24,25 @@ public:
     QString text(const QString& field) const { return value(field).toString(); }
     bool flag(const QString& field) const;  // "T"
     QDate date(const QString& field) const; // invalid when unset, also for the old zero date
-    bool isNull(const QString& field) const { return !value(field).isValid() || value(field).isNull(); }
+    bool isNull(const QString& field) const { return isNullValue(value(field)); }
+
+    // The same by a field name written as a literal: its place is remembered, since a printout reads the same
+    // few fields of every animal tens of thousands of times.
+    QVariant value(const char* field) const { return valueAt(indexOf(field)); }
+    QString text(const char* field) const { return value(field).toString(); }
+    bool flag(const char* field) const { return flagValue(value(field)); }
+    QDate date(const char* field) const { return dateValue(value(field)); }
+    bool isNull(const char* field) const { return isNullValue(value(field)); }
+
     const Data::RecordPtr& record() const { return m_record; }
 
 private:
+    int indexOf(const char* field) const;
+    QVariant valueAt(int index) const;
+    static bool flagValue(const QVariant& v);
+    static QDate dateValue(const QVariant& v);
+    static bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
     const Data::Dataset* m_dataset = nullptr;
     Data::RecordPtr m_record;
 };

@@ -36,7 +36,7 @@ PrintShow::PrintShow()
     set(d.cdsSkue, "FraDato", QDate(2025, 1, 11));
     set(d.cdsSkue, "TilDato", QDate(2025, 1, 12));
     set(d.cdsSkue, "Forside1", QStringLiteral("Velkommen til årets skue"));
-    set(d.cdsSkue, "Forside2", QStringLiteral("God fornøjelse"));
+    set(d.cdsSkue, "Forside2", QStringLiteral("God fornøjelse\r\nSkueudvalget"));
     for (const char* k : {"A", "B", "D", "K", "M", "Q", "S"})
         d.cdsSkue.field(QStringLiteral("Klasse") + QString::fromLatin1(k)).setBoolean(true);
     for (const char* k : {"C", "E", "F", "G", "H", "I", "L"})
