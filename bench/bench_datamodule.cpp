@@ -359,6 +359,7 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
     const auto since = [](const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; };
     std::vector<double> roundMs;
     std::vector<qint64> roundFetches; // pages the writer's attachment touched: its work, whatever the machine does
+    std::vector<double> roundCpuMs;   // the writer's own processor time, in the program and the engine in it
     double worstBulkRatio = 0;
     for (auto _ : state) {
         RecordCounters before = recordCounters(dm->store.dbMain);
@@ -366,6 +367,7 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
         // generator stores its rows packed, a layout no show has after its first write of every row, and the
         // first rewrite moves the rows to where every later one finds them. It is reported, not counted.
         for (int round = 0; round <= kRounds; ++round) {
+            const double cpuAtStart = threadCpuMs();
             // The bulk change, written as one change log; the loop takes turns at going first.
             dm->GeneralAfterPostActive = false;
             const QString text = nextRemark();
@@ -414,6 +416,7 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
             const double reread = since(timer);
 
             const double total = bulk + postsMs + reread;
+            const double cpu = threadCpuMs() - cpuAtStart;
             if (round > 0) {
                 roundMs.push_back(total);
                 worstBulkRatio = std::max(worstBulkRatio, bulk / floor);
@@ -423,16 +426,18 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
             // lagging collector left behind show here as reads that grow from round to round.
             const RecordCounters after = recordCounters(dm->store.dbMain);
             fprintf(stderr,
-                    "ROUND %d total=%.0f bulk=%.0f floor=%.0f bulk/floor=%.2f posts=%.0f reread=%.0f "
+                    "ROUND %d total=%.0f cpu=%.0f bulk=%.0f floor=%.0f bulk/floor=%.2f posts=%.0f reread=%.0f "
                     "active_gap=%lld versions_read=%lld fragments_read=%lld purged=%lld expunged=%lld "
                     "pages_read=%lld page_fetches=%lld\n",
-                    round, total, bulk, floor, bulk / floor, postsMs, reread,
+                    round, total, cpu, bulk, floor, bulk / floor, postsMs, reread,
                     (long long)(marks.next - marks.oldestActive), (long long)(after.versions - before.versions),
                     (long long)(after.fragments - before.fragments), (long long)(after.purges - before.purges),
                     (long long)(after.expunges - before.expunges), (long long)(after.pages - before.pages),
                     (long long)(after.fetches - before.fetches));
-            if (round > 0)
+            if (round > 0) {
                 roundFetches.push_back(after.fetches - before.fetches);
+                roundCpuMs.push_back(cpu);
+            }
             before = after;
         }
         state.SetIterationTime(std::accumulate(roundMs.begin(), roundMs.end(), 0.0) / 1000.0);
@@ -455,6 +460,7 @@ void showDay(benchmark::State& state, std::unique_ptr<TdmMain> dm, TdmMain* read
         state.counters["last_round_ms"] = roundMs.back();
         state.counters["last_over_first"] = roundMs.back() / roundMs.front();
         state.counters["fetches_last_over_first"] = double(roundFetches.back()) / double(roundFetches.front());
+        state.counters["cpu_last_over_first"] = roundCpuMs.back() / roundCpuMs.front();
     }
     state.counters["worst_bulk_ratio"] = worstBulkRatio;
 }
