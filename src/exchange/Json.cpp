@@ -7,6 +7,8 @@
 #include <QHash>
 #include <charconv>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -112,6 +114,11 @@ class DocumentBuilder
 {
 public:
     using json = nlohmann::json;
+    // Hands each element of a top-level list over as soon as it is read, instead of keeping it in the document.
+    using ElementSink = std::function<void(const Value& element)>;
+
+    DocumentBuilder() = default;
+    explicit DocumentBuilder(ElementSink sink) : m_sink(std::move(sink)) {}
 
     bool null() { return add(Value::null()); }
     bool boolean(bool value) { return add(Value::boolean(value)); }
@@ -146,6 +153,8 @@ public:
 
     Value takeRoot() { return std::move(m_root); }
     const QString& error() const { return m_error; }
+    // What the sink threw; the reading stopped there.
+    std::exception_ptr failure() const { return m_failure; }
 
 private:
     // An answer repeats the same few member names in every row: each is decoded once and then shared.
@@ -160,6 +169,7 @@ private:
 
     // Where the value went, so that a container can be filled while it is open. The parent's vector does not grow
     // while its last element is open, so the pointer stays good.
+    // Null when the sink failed.
     Value* add(Value value)
     {
         if (m_open.empty()) {
@@ -167,6 +177,15 @@ private:
             return &m_root;
         }
         Value* parent = m_open.back();
+        if (m_sink && parent == &m_root && parent->isArray()) {
+            // The element before is done with: this one takes its place, with room for as many members.
+            const std::size_t members = m_element.isObject() ? m_element.members().size() : 0;
+            m_element = std::move(value);
+            m_element.reserve(members);
+            if (!m_element.isArray() && !m_element.isObject())
+                return deliver() ? &m_element : nullptr;
+            return &m_element;
+        }
         if (parent->isArray()) {
             parent->append(std::move(value));
             return const_cast<Value*>(&parent->elements().back());
@@ -183,6 +202,8 @@ private:
         }
         const bool inArray = !m_open.empty() && m_open.back()->isArray();
         Value* opened = add(std::move(container));
+        if (!opened)
+            return false;
         // The rows of an answer look alike: an object in a list gets room for as many members as the one before.
         if (inArray && opened->isObject()) {
             const std::vector<Value>& siblings = m_open.back()->elements();
@@ -194,8 +215,19 @@ private:
     }
     bool close()
     {
+        const Value* closed = m_open.back();
         m_open.pop_back();
-        return true;
+        return closed != &m_element || deliver();
+    }
+    bool deliver()
+    {
+        try {
+            m_sink(m_element);
+            return true;
+        } catch (...) {
+            m_failure = std::current_exception();
+            return false;
+        }
     }
 
     static constexpr std::size_t kMaxInternedKeys = 4096;
@@ -205,6 +237,40 @@ private:
     QString m_key;
     QString m_error;
     std::unordered_map<std::string, QString> m_keys;
+    ElementSink m_sink;
+    Value m_element; // the top-level list's element being read, when a sink takes them
+    std::exception_ptr m_failure;
+};
+
+// Reads a text as DocumentBuilder does, to the same verdict, but keeps nothing.
+class Checker
+{
+public:
+    using json = nlohmann::json;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(); }
+    bool key(json::string_t&) { return true; }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    bool open() { return m_depth++ < kMaxDepth; }
+    bool close()
+    {
+        --m_depth;
+        return true;
+    }
+
+    std::size_t m_depth = 0;
 };
 
 } // namespace
@@ -711,8 +777,37 @@ private:
 
 } // namespace
 
+namespace {
+
+// Whether the text is a list: its first character after a byte-order mark and blanks, as the reader skips them.
+bool isListText(QByteArrayView text)
+{
+    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    return at < text.size() && text[at] == '[';
+}
+
+} // namespace
+
 bool loadJSONToDataset(Data::Dataset& dataset, QByteArrayView text, const KeyNameMapping& keyName)
 {
+    const char* begin = text.data();
+    if (isListText(text)) {
+        // A list is its own collection, so its rows can be loaded while it is read, without a document of some
+        // hundred megabytes for a large show. A text that is no JSON must give no row at all: it is checked first.
+        Checker checker;
+        if (!nlohmann::json::sax_parse(begin, begin + text.size(), &checker))
+            return false;
+        RowLoader rows(dataset, keyName);
+        DocumentBuilder builder([&rows](const Value& element) { rows.load(element); });
+        const bool read = nlohmann::json::sax_parse(begin, begin + text.size(), &builder);
+        if (builder.failure())
+            std::rethrow_exception(builder.failure());
+        if (!read) // the check above read it to the end
+            throw Error(builder.error().isEmpty() ? QStringLiteral("Teksten er ikke gyldig JSON.") : builder.error());
+        return true;
+    }
     const std::optional<Value> document = parse(text);
     if (!document)
         return false;

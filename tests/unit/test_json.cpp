@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 using namespace Gobelinox;
 using namespace Gobelinox::Data;
@@ -381,6 +382,35 @@ TEST(JsonDataset, AFailingRowIsDroppedAndItsErrorPassedOn)
         EXPECT_EQ(ds.state(), DatasetState::Browse) << c.why;
         EXPECT_EQ(rows(ds), c.kept) << c.why;
     }
+}
+
+TEST(JsonDataset, AListThatIsNoJsonGivesNoRowAtAll)
+{
+    // The rows of a list are read as it is read: a fault after good rows must still leave the dataset empty.
+    const std::string deep = "[{\"navn\":\"A\"}," + std::string(300, '[') + std::string(300, ']') + "]";
+    const struct
+    {
+        const char* why;
+        std::string json;
+    } cases[] = {
+        {"cut off after a row", "[{\"navn\":\"A\"},{\"navn\":\"B\""},
+        {"garbage after the list", "[{\"navn\":\"A\"}] x"},
+        {"a bad row after a good one", "[{\"navn\":\"A\"},{\"navn\" \"B\"}]"},
+        {"a row that is not an object after a bad tail", "[{\"navn\":\"A\"},1,"},
+        {"nested deeper than any answer", deep},
+    };
+    for (const auto& c : cases) {
+        Dataset ds(QStringLiteral("cdsTempDyr"));
+        BuildTemporaryDataset(ds, animals());
+        EXPECT_FALSE(loadJSONToDataset(ds, QByteArrayView(c.json.data(), qsizetype(c.json.size())))) << c.why;
+        EXPECT_EQ(ds.state(), DatasetState::Browse) << c.why;
+        EXPECT_EQ(rows(ds), QStringList{}) << c.why;
+    }
+    // Blanks and a byte-order mark before the list change nothing.
+    Dataset ds(QStringLiteral("cdsTempDyr"));
+    BuildTemporaryDataset(ds, animals());
+    EXPECT_TRUE(loadJSONToDataset(ds, "\xEF\xBB\xBF \r\n\t[{\"navn\":\"A\"},{\"navn\":\"B\",\"navn\":\"C\"}]"));
+    EXPECT_EQ(rows(ds), (QStringList{"A|-|-", "C|-|-"}));
 }
 
 TEST(JsonDataset, KeyNameMappingChoosesTheField)
