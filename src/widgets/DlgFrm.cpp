@@ -269,7 +269,12 @@ void TDlgForm::AdjustLayout()
          screenRect.y() + (screenRect.height() - r.clientHeight - frameHeight) / 2);
     Panel1->setGeometry(0, 0, r.clientWidth, 41);
     Label1->setGeometry(Label1->x(), Label1->y(), r.labelWidth, r.labelHeight);
-    Label1->setWordWrap(true);
+    // Only a line wider than the label may wrap. The label's own wrapping measures a little wider than the line
+    // was measured here, and would break a line that was given exactly its width onto a line with no room left.
+    bool wraps = false;
+    for (const QString& line : messageLines(m_message))
+        wraps = wraps || fm.horizontalAdvance(line) > r.labelWidth;
+    Label1->setWordWrap(wraps);
     btnOk->move(r.okLeft, r.buttonTop);
     if (in.cancelVisible)
         BtnCancel->move(r.cancelLeft, r.buttonTop);

@@ -180,6 +180,17 @@ private slots:
         QCOMPARE(r.cancelLeft, 800 / 2 + 3);
     }
 
+    void aLineThatFitsIsNeverWrapped()
+    {
+        // The window is made exactly as wide as the line; wrapping it would push its end onto a line the window
+        // has no room for.
+        TDlgForm dialog;
+        dialog.prepare(QStringLiteral("Ajourfør lokal gruppe-race-point-variant med online databasen (fra stambog)?"),
+                       Dialogs::dkConfirmation, 0);
+        QVERIFY(dialog.Label1->width() > 363);
+        QVERIFY(!dialog.Label1->wordWrap());
+    }
+
     void wideMessageIsLimitedToTheScreen()
     {
         TDlgForm dialog;
