@@ -9,6 +9,7 @@
 #include "printing/ShowRows.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace Gobelinox::Print {
 namespace {
@@ -82,6 +83,12 @@ public:
         : c(canvas), dm(dm), options(options), show(Rows::firstRow(dm.cdsSkue)), club(Rows::firstRow(dm.cdsForening)),
           schemes(Judging::PointSchemesByBreed(dm.cdsRacePoint))
     {
+        // Every breed's variants once, rather than a walk of the standard's variants for each card.
+        const Data::Dataset& variants = dm.cdsVariant;
+        const int vBreed = variants.fieldIndex(QStringLiteral("RaceUQ"));
+        const int vEntry = variants.fieldIndex(QStringLiteral("VariantUQ"));
+        for (const Data::RecordPtr& r : variants.store()->records())
+            breedVariants.insert(r->values.value(vBreed).toString() + QChar(0x1f) + r->values.value(vEntry).toString());
     }
 
     JudgingCardRun run();
@@ -102,6 +109,7 @@ private:
     Row show;
     Row club;
     QHash<QString, QVector<Judging::PointScheme>> schemes;
+    QSet<QString> breedVariants; // breed key, unit separator, variant-list key
 };
 
 QString CardWriter::check(const Row& animal, Row* breed, Row* listed, const Judging::PointScheme** scheme)
@@ -113,17 +121,7 @@ QString CardWriter::check(const Row& animal, Row* breed, Row* listed, const Judg
 
     const QString breedKey = breed->text("Uniquekey");
     const QString variantKey = animal.text("Variant");
-    bool hasVariant = false;
-    const Data::Dataset& variants = dm.cdsVariant;
-    const int vBreed = variants.fieldIndex(QStringLiteral("RaceUQ"));
-    const int vEntry = variants.fieldIndex(QStringLiteral("VariantUQ"));
-    for (const Data::RecordPtr& r : variants.store()->records()) {
-        if (r->values.value(vBreed).toString() == breedKey && !variantKey.isEmpty() &&
-            r->values.value(vEntry).toString() == variantKey) {
-            hasVariant = true;
-            break;
-        }
-    }
+    const bool hasVariant = !variantKey.isEmpty() && breedVariants.contains(breedKey + QChar(0x1f) + variantKey);
     if (!hasVariant)
         return prefix + QStringLiteral("Race-Variant blev ikke fundet!");
 
