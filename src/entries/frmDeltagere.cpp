@@ -150,8 +150,9 @@ TDeltagerForm::TDeltagerForm(QWidget* parent) : WorkWindow(parent)
         Exchange::SyncWindow::Participants, !uGlobal::Settings().Username.isEmpty(), hasId, Exchange::herdBookHost());
     btnSynchronize->setText(look.caption);
     lbSyncOrder->setText(look.order);
-    btnSynchronize->setVisible(look.visible);
-    lbSyncOrder->setVisible(look.visible);
+    // Its exchange with the entry system is not built yet: the button stays hidden rather than do nothing.
+    btnSynchronize->setVisible(false);
+    lbSyncOrder->setVisible(false);
     outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Deltager oplysninger"), sync));
 
     pcMain = new QTabWidget(this);

@@ -376,9 +376,10 @@ private slots:
             // Once more at step 2: the site opens, the step stays.
             form.miOpretskueTilmeldingssystem->trigger();
             QCOMPARE(dmMain->GetSynchronizeStep(), 2);
+            // Entry 03 belongs to the participants window, whose exchange is not built yet: it stays off.
             emit form.pmUdveksling->aboutToShow();
             for (int i = 0; i < entries.size(); ++i)
-                QCOMPARE(entries[i]->isEnabled(), i == 2);
+                QCOMPARE(entries[i]->isEnabled(), false);
             form.closeDataModule();
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
@@ -413,7 +414,7 @@ private slots:
             dmMain->UpdateSynchronizeStep(1); // the standard synchronised
             expectMenu(form, 1, 0, 2);
             form.miOpretskueTilmeldingssystem->trigger();
-            expectMenu(form, 2, 0, 3);
+            expectMenu(form, 2, 0, 0); // 03: the participants window's exchange is not built yet
 
             dmMain->UpdateSynchronizeStep(3); // participants imported
             expectMenu(form, 3, 0, 4);
@@ -429,7 +430,7 @@ private slots:
             closeWhenStepIs<TUdstilForm>(6);
             form.miOverfrskueStambogsprogram->trigger();
             QCOMPARE(DialogSeam::takeTexts().last(), QStringLiteral("Skue er ajourført i 127.0.0.1"));
-            expectMenu(form, 6, 101, 7);
+            expectMenu(form, 6, 101, 0); // 07: likewise
 
             dmMain->UpdateSynchronizeStep(10); // points typed, prizes computed
             expectMenu(form, 10, 101, 11);
