@@ -23,7 +23,7 @@ void set(Dataset& ds, const char* field, const QVariant& value) { ds.field(QStri
 
 } // namespace
 
-PrintShow::PrintShow()
+PrintShow::PrintShow(Bare)
 {
     m_show.open();
     TdmMain& d = dm();
@@ -52,7 +52,10 @@ PrintShow::PrintShow()
     set(d.cdsDommere, "Navn", QStringLiteral("Søren Ørum"));
     m_judge = d.cdsDommere.field(QStringLiteral("Uniquekey")).asString();
     d.cdsDommere.post();
+}
 
+PrintShow::PrintShow() : PrintShow(Bare{})
+{
     // The litter groups, each with a breed of its own; the young animals' breed is judged on a scheme.
     const QString litter = addGroup(QStringLiteral("Hun med unger"), 30, false);
     const QString young = addGroup(QStringLiteral("Ungdyrsgruppe"), 31, false);

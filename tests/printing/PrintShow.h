@@ -38,6 +38,13 @@ public:
     // The show's animals under their names in the fixture.
     QMap<QString, QString> animals;
 
+protected:
+    struct Bare
+    {
+    };
+    // The show record, the club and the judge only, for a fixture that brings its own exhibitors and animals.
+    explicit PrintShow(Bare);
+
 private:
     ShowFixture m_show;
     QString m_judge;
