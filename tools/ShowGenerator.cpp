@@ -1,14 +1,19 @@
 #include "ShowGenerator.h"
 
+#include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "common/RecordID.h"
 #include "data/FieldNames.h"
 #include "data/dmMainDb.h"
 #include "data/dmMainSchema.h"
 #include "judging/PointRules.h"
+#include "prizes/PrizeRun.h"
 
 #include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
@@ -255,6 +260,97 @@ void scoreAnimal(QRandomGenerator& rng, const RecordStore& schemes, const Breed&
         point.set("Samlet", total);
 }
 
+const char* const kLitterColours[] = {"Vildtgrå", "Sort", "Hvid", "Blå", "Madagaskar", "Havana", "Gul", "Jerngrå"};
+const char* const kTrophyNames[] = {
+    "Bedste dyr",        "Bedste han",           "Bedste hun",       "Bedste ungdyr",    "Bedste ungdomsdyr",
+    "Bedste kollektion", "Klubbens vandrepokal", "Formandens pokal", "Bedste opdrætter", "Bedste nye udstiller"};
+
+// The litter groups and their breeds, added to the standard through its datasets so that the data rules give
+// them their keys; a group of that name already there is kept. The breeds' keys, doe's first.
+std::pair<QString, QString> addLitterGroups(TdmMain& dm)
+{
+    const auto keyOf = [](const Dataset& ds, const char* field, const QString& value) {
+        const RecordPtr r = ds.lookup(QLatin1String(field), value);
+        return r ? r->values.value(ds.fieldIndex(QStringLiteral("Uniquekey"))).toString() : QString();
+    };
+    int lastOrder = 0;
+    for (const RecordPtr& g : dm.cdsGruppe.store()->records())
+        lastOrder = std::max(lastOrder, valueOf(*dm.cdsGruppe.store(), g, "Sortering").toInt());
+    const QString grey = keyOf(dm.cdsVarlist, "Variant", QStringLiteral("Vildtgrå"));
+    if (grey.isEmpty())
+        throw Error(QStringLiteral("Standarden har ingen variant Vildtgrå."));
+    QStringList made;
+    for (const auto& [groupName, breedName] :
+         {std::pair<const char*, const char*>{"Hun med unger", "Hun med kuld"}, {"Ungdyrsgruppe", "Ungdyrgruppe"}}) {
+        QString group = keyOf(dm.cdsGruppe, "Gruppe", text(groupName));
+        if (group.isEmpty()) {
+            Dataset& g = dm.cdsGruppe;
+            g.append();
+            g.field(QStringLiteral("Gruppe")).setValue(text(groupName));
+            g.field(QStringLiteral("Sortering")).setValue(++lastOrder);
+            g.field(QStringLiteral("KlasseQ")).setBoolean(false);
+            group = g.field(QStringLiteral("Uniquekey")).asString();
+            g.post();
+        }
+        QString breed = keyOf(dm.cdsRacer, "Race", text(breedName));
+        if (breed.isEmpty()) {
+            if (!dm.cdsGruppe.locate({QStringLiteral("Uniquekey")}, {group}))
+                throw Error(QStringLiteral("Gruppen %1 kan ikke findes.").arg(text(groupName)));
+            Dataset& b = dm.cdsRacer;
+            b.append();
+            b.field(QStringLiteral("Race")).setValue(text(breedName));
+            b.field(QStringLiteral("Sortering")).setValue(1);
+            breed = b.field(QStringLiteral("Uniquekey")).asString();
+            b.post();
+            if (!dm.cdsRacer.locate({QStringLiteral("Uniquekey")}, {breed}))
+                throw Error(QStringLiteral("Racen %1 kan ikke findes.").arg(text(breedName)));
+            Dataset& v = dm.cdsVariant;
+            v.append();
+            v.field(QStringLiteral("VariantUQ")).setValue(grey);
+            v.post();
+            // Judged on a scheme of their own: weight, type, body, fur and condition.
+            Dataset& s = dm.cdsRacePoint;
+            s.append();
+            for (const char* k : {"Tegnet", "Farvet", "Hvid"})
+                s.field(QLatin1String(k)).setBoolean(true);
+            for (const auto& [category, max] : {std::pair<const char*, int>{"Vaegt", 10},
+                                                {"Racepraeg", 20},
+                                                {"Kropsform", 30},
+                                                {"Pelskval", 20},
+                                                {"Kondition", 20}})
+                s.field(QLatin1String(category)).setValue(max);
+            s.post();
+        }
+        made << breed;
+    }
+    for (Dataset* ds : {&dm.cdsGruppe, &dm.cdsRacer, &dm.cdsVariant, &dm.cdsRacePoint})
+        dm.ApplyUpdates(*ds);
+    return {made[0], made[1]};
+}
+
+// A plain round badge with a rabbit's head: shapes only, so that it draws without any font.
+void writeLogo(const QString& file)
+{
+    QImage image(240, 200, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 70, 40), 8));
+    p.setBrush(QColor(235, 245, 225));
+    p.drawEllipse(QRectF(24, 4, 192, 192));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 90, 60));
+    p.drawEllipse(QRectF(82, 24, 30, 80));
+    p.drawEllipse(QRectF(128, 24, 30, 80));
+    p.drawEllipse(QRectF(70, 84, 100, 86));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(95, 110, 12, 12));
+    p.drawEllipse(QRectF(133, 110, 12, 12));
+    p.end();
+    if (!image.save(file, "PNG"))
+        throw Error(QStringLiteral("Kan ikke skrive logoet %1").arg(file));
+}
+
 } // namespace
 
 ShowFiles copyShowFiles(const QString& dataFolder, const QString& folder)
@@ -282,12 +378,44 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
 
     QRandomGenerator rng(plan.seed);
     QRandomGenerator prizeRng(plan.seed + 7919);
+    // Litters and trophies draw from generators of their own, so that the rest of the show stays the same.
+    QRandomGenerator litterRng(plan.seed + 104729);
+    QRandomGenerator trophyRng(plan.seed + 15485863);
     KeyMaker keys(plan.showStart);
-    const QVector<Breed> breeds = readStandard(dm);
     ShowCounts counts;
     // Everything goes into the change logs and is written table by table below.
     const bool writeThrough = dm.GeneralAfterPostActive;
     dm.GeneralAfterPostActive = false;
+    std::pair<QString, QString> litterBreeds;
+    if (plan.litterGroups)
+        litterBreeds = addLitterGroups(dm);
+    const QVector<Breed> breeds = readStandard(dm);
+    int doeBreed = -1, youngBreed = -1;
+    for (int b = 0; b < breeds.size(); ++b) {
+        if (plan.litterGroups && breeds[b].key == litterBreeds.first)
+            doeBreed = b;
+        if (plan.litterGroups && breeds[b].key == litterBreeds.second)
+            youngBreed = b;
+    }
+    const auto isLitterBreed = [&](int b) { return b == doeBreed || b == youngBreed; };
+    if (breeds.size() <= (doeBreed >= 0) + (youngBreed >= 0))
+        throw Error(QStringLiteral("Standarden har ingen racer med varianter."));
+
+    if (!plan.logoFile.isEmpty()) {
+        writeLogo(plan.logoFile);
+        Dataset& club = dm.cdsForening;
+        if (club.isEmpty())
+            club.append();
+        else
+            club.first();
+        if (!club.editing())
+            club.edit();
+        if (club.field(QStringLiteral("Forening")).asString().trimmed().isEmpty())
+            club.field(QStringLiteral("Forening")).setValue(QStringLiteral("Fynsk Kaninavlerforening"));
+        club.field(QStringLiteral("Logo")).setValue(plan.logoFile);
+        club.post();
+        dm.ApplyUpdates(club);
+    }
 
     // The show itself: every class open.
     Dataset& show = dm.cdsSkue;
@@ -344,6 +472,7 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
         int animals = 1;
         QSet<QString> marks;
         QSet<QString> leads; // the classes E, F, G in which the exhibitor's group has its lead
+        QString winner;      // as a trophy names its winner
     };
     QVector<Exhibitor> owners(plan.exhibitors);
     QSet<int> breederNumbers;
@@ -352,8 +481,13 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
         e.key = keys.next();
         e.youth = rng.bounded(12) == 0;
         const int kept = 1 + int(rng.bounded(3));
-        for (int b = 0; b < kept; ++b)
-            e.breeds << int(rng.bounded(quint32(breeds.size())));
+        for (int b = 0; b < kept; ++b) {
+            int breed = int(rng.bounded(quint32(breeds.size())));
+            // The litter breeds take the class D and M animals only.
+            while (isLitterBreed(breed))
+                breed = int(rng.bounded(quint32(breeds.size())));
+            e.breeds << breed;
+        }
         const auto& [postnr, town] = pick(rng, kTowns);
         const QString surname = text(pick(rng, kSurnames));
         const QString first = text(pick(rng, kFirstNames));
@@ -362,6 +496,7 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
             breeder = 1000 + int(rng.bounded(98000));
         } while (breederNumbers.contains(breeder));
         breederNumbers.insert(breeder);
+        e.winner = (first + QLatin1Char(' ') + surname + QStringLiteral(", ") + text(town)).left(50);
         Row r(exhibitors);
         r.set("Uniquekey", e.key)
             .set("Efternavn", surname)
@@ -401,6 +536,10 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
             a.variety = int(rng.bounded(quint32(breed.varieties.size())));
             // A breed of a class-Q group is shown in class Q only, and class Q takes no other breed.
             a.klasse = breed.classQ ? QStringLiteral("Q") : pickClass(rng);
+            if (a.klasse == QLatin1String("D") && doeBreed >= 0)
+                a.breed = doeBreed, a.variety = 0;
+            else if (a.klasse == QLatin1String("M") && youngBreed >= 0)
+                a.breed = youngBreed, a.variety = 0;
             QString sex;
             if (a.klasse == QLatin1String("M"))
                 sex = text(pick(rng, kGroupSexes));
@@ -428,8 +567,8 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
                 .set("UdstillerUQ", e.key)
                 .set("Sortering", n + 1)
                 .set("Klasse", a.klasse)
-                .set("RaceUQ", breed.key)
-                .set("Variant", breed.varieties[a.variety].key)
+                .set("RaceUQ", breeds[a.breed].key)
+                .set("Variant", breeds[a.breed].varieties[a.variety].key)
                 .set("Koen", sex)
                 .set("Foeddato", born)
                 .set("Venstreoere", mark)
@@ -452,6 +591,16 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
                 .set("Vaegt", 1.0 + 0.1 * rng.bounded(60));
             if (a.klasse == QLatin1String("K"))
                 r.set("Andreklasser", text(pick(rng, kProducts)));
+            if (isLitterBreed(a.breed)) {
+                // The litter's ears follow the doe's mark: K30-K35.
+                const int first = 10 + int(litterRng.bounded(80));
+                const int young = a.breed == doeBreed ? 3 + int(litterRng.bounded(6)) : 5;
+                r.set("UngerFarve", text(pick(litterRng, kLitterColours)))
+                    .set("UngerOerenumre",
+                         QStringLiteral("%1%2-%1%3").arg(mark.left(1)).arg(first).arg(first + young - 1));
+                if (a.breed == doeBreed)
+                    r.set("UngerFoeddato", plan.showStart.addDays(-21 - int(litterRng.bounded(35))));
+            }
             if (plan.prizes) {
                 // Each exhibitor's first E, F or G animal leads group 1 of that class; a few show in C as well.
                 const bool grouped =
@@ -547,10 +696,90 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
         }
     }
 
-    for (Dataset* ds : {&dm.cdsSkue, &dm.cdsDommere, &dm.cdsUdstiller, &dm.cdsDyr, &dm.cdsPoint})
+    if (plan.trophies) {
+        // Each animal's total by its number, for the trophies' points.
+        std::vector<double> totals(animals.size() + 1, 0.0);
+        const RecordStore& points = *dm.cdsPoint.store();
+        const int numberField = points.fieldIndex(QStringLiteral("Katalognr"));
+        const int totalField = points.fieldIndex(QStringLiteral("Samlet"));
+        for (const RecordPtr& p : points.records()) {
+            const int n = p->values.value(numberField).toInt();
+            if (n > 0 && n < int(totals.size()))
+                totals[size_t(n)] = p->values.value(totalField).toDouble();
+        }
+        RecordStore& trophies = *dm.cdsPokal.store();
+        const int count = std::max(3, plan.animals / 300);
+        const int n = int(animals.size());
+        for (int t = 0; t < count; ++t) {
+            // One to three animals of one exhibitor close together in the catalogue, as a group or a best of.
+            const int first = 1 + int(trophyRng.bounded(quint32(n)));
+            QVector<int> numbers{first};
+            const int more = int(trophyRng.bounded(3));
+            for (int m = 1; m <= more && first + m <= n; ++m)
+                numbers << first + m;
+            QStringList typed;
+            for (int number : numbers)
+                typed << QString::number(number);
+            // Now and then typed with other separators: only the first number is read from such a text.
+            const bool oddlyTyped = numbers.size() == 3 && trophyRng.bounded(4) == 0;
+            const QString typedText = oddlyTyped ? typed[0] + QLatin1Char(';') + typed[1] + QLatin1Char('/') + typed[2]
+                                                 : typed.join(QLatin1Char(','));
+            if (oddlyTyped)
+                numbers.resize(1);
+            int males = 0, females = 0;
+            double sum = 0;
+            for (int number : numbers) {
+                const QString sex = animals[size_t(number - 1)].record->values[sexField].toString();
+                males += sex.left(1).toInt();
+                females += sex.mid(2, 1).toInt();
+                sum += totals[size_t(number)];
+            }
+            const Animal& lead = animals[size_t(numbers.first() - 1)];
+            const Animal& last = animals[size_t(numbers.last() - 1)];
+            Row r(trophies);
+            r.set("Sortering", 10 * (t + 1))
+                .set("PokalNavn", QStringLiteral("%1 %2").arg(text(pick(trophyRng, kTrophyNames))).arg(t + 1))
+                .set("Katalognumre", typedText)
+                .set("RaceUQ", breeds[lead.breed].key)
+                .set("VariantUQ", breeds[lead.breed].varieties[lead.variety].key)
+                .set("Koen", QStringLiteral("%1,%2").arg(males).arg(females))
+                .set("Point", sum)
+                .set("Vinder", owners[last.exhibitor].winner);
+            trophies.insert(r.record());
+        }
+        counts.trophies = count;
+    }
+
+    for (Dataset* ds : {&dm.cdsSkue, &dm.cdsDommere, &dm.cdsUdstiller, &dm.cdsDyr, &dm.cdsPoint, &dm.cdsPokal})
         dm.ApplyUpdates(*ds);
     dm.GeneralAfterPostActive = writeThrough;
     return counts;
+}
+
+int computePrizeTable(TdmMain& dm, const ShowPlan& plan)
+{
+    // The few animals without points (absent, or left without a card) are let go after the first question.
+    const bool seamWasOn = DialogSeam::isEnabled();
+    DialogSeam::enable();
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    DialogSeam::pushAnswer(Dialogs::mrNo);
+    Prizes::PrizeRunResult run;
+    try {
+        const QDate day = plan.showStart.addDays(1);
+        run = Prizes::RunPrizeComputation(
+            dm, [day] { return day; }, [] { return 30; });
+    } catch (...) {
+        DialogSeam::takeShown();
+        if (!seamWasOn)
+            DialogSeam::disable();
+        throw;
+    }
+    DialogSeam::takeShown();
+    if (!seamWasOn)
+        DialogSeam::disable();
+    if (!run.completed)
+        throw Error(QStringLiteral("Præmieberegningen blev ikke fuldført."));
+    return run.rows;
 }
 
 ShowCounts makeShow(const QString& dataFolder, const QString& folder, const ShowPlan& plan, ShowFiles* files)
@@ -558,11 +787,23 @@ ShowCounts makeShow(const QString& dataFolder, const QString& folder, const Show
     const ShowFiles made = copyShowFiles(dataFolder, folder);
     if (files)
         *files = made;
-    TdmMain dm;
-    dm.store.configure(made.standard, made.member, made.show, DataStore::connectionParams(QStringLiteral("masterkey")));
-    dm.OpenDatabase();
-    const ShowCounts counts = fillShow(dm, plan);
-    dm.CloseDatabase();
+    ShowCounts counts;
+    {
+        TdmMain dm;
+        dm.store.configure(made.standard, made.member, made.show,
+                           DataStore::connectionParams(QStringLiteral("masterkey")));
+        dm.OpenDatabase();
+        counts = fillShow(dm, plan);
+        dm.CloseDatabase();
+    }
+    if (plan.prizeTable) {
+        TdmMain dm;
+        dm.store.configure(made.standard, made.member, made.show,
+                           DataStore::connectionParams(QStringLiteral("masterkey")));
+        dm.OpenDatabase();
+        counts.prizes = computePrizeTable(dm, plan);
+        dm.CloseDatabase();
+    }
     return counts;
 }
 

@@ -18,6 +18,19 @@ struct ShowPlan
     // for classes E, F and G, animals in other classes, litter and product scores, and a few animals without
     // points or not eligible for a prize. Drawn from a generator of its own, so the show is otherwise the same.
     bool prizes = false;
+    // The groups "Hun med unger" and "Ungdyrsgruppe" are added to the standard (the shipped one has neither), each
+    // with a breed of its own; the class D animals are does with their litters in the first, the class M animals
+    // young-animal groups in the second, with the litters' colour, birth date and ear numbers.
+    bool litterGroups = false;
+    // Trophies, one for about every 300 animals (three at least), their numbers typed as the office types them
+    // ("12", "12,15,18", now and then "12;15/18"), winner, breed, sex count and points filled as the trophy rule
+    // fills them.
+    bool trophies = false;
+    // The prize table as the prize computation writes it (the real run, on the day after the show opens); needs
+    // points and prizes. Only makeShow runs it, on the filled show opened afresh.
+    bool prizeTable = false;
+    // The club's logo, a picture written to this file and named in the club record; empty: no logo.
+    QString logoFile;
     quint32 seed = 1;
     // The show's id in the herd book (StambogID), for a show that is already created there; 0: not yet.
     int stambogId = 0;
@@ -43,6 +56,8 @@ struct ShowCounts
     int animals = 0;
     int points = 0;
     int judges = 0;
+    int trophies = 0;
+    int prizes = 0; // rows of the prize table
 };
 
 // Fills an opened, empty show: the show record, judges, exhibitors, their animals numbered 1..N in catalogue order
@@ -51,7 +66,12 @@ struct ShowCounts
 // animal would pass the check before posting.
 ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan);
 
-// copyShowFiles, then a data module opens the copy and fillShow fills it. The caller has set the program's
+// The prize computation over an opened, filled show with points, as the prize window runs it; the animals
+// without points are passed over without asking. Throws Gobelinox::Error when the run did not complete.
+int computePrizeTable(TdmMain& dm, const ShowPlan& plan);
+
+// copyShowFiles, then a data module opens the copy and fillShow fills it; with plan.prizeTable the show is opened
+// afresh and computePrizeTable runs on it. The caller has set the program's
 // folders (uGlobal::InitPaths) because the data module reads its defaults file.
 ShowCounts makeShow(const QString& dataFolder, const QString& folder, const ShowPlan& plan, ShowFiles* files = nullptr);
 

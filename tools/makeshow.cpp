@@ -1,7 +1,9 @@
 // Makes a show database full of exhibitors and animals, for trying the program on a show of a given size.
 //
-// Usage: skue_makeshow <target folder> <exhibitors> <animals> [--points] [--prizes] [--seed N] [--start yyyy-mm-dd]
-//                      [--data <folder with the shipped data files>]
+// Usage: skue_makeshow <target folder> <exhibitors> <animals> [--points] [--prizes] [--full] [--seed N]
+//                      [--start yyyy-mm-dd] [--data <folder with the shipped data files>]
+// --full gives a show as the office has it after the prize computation: points, the litter groups, trophies, the
+// prize table and the club's logo (Logo.png beside the show).
 // The target folder gets SKUE.GDB with STANDARD.GDB and MEDLEM.FDB beside it, as the database window lays out
 // a show; pick SKUE.GDB there as the show database.
 
@@ -19,8 +21,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: skue_makeshow <target folder> <exhibitors> <animals> [--points] [--prizes] [--seed N] "
-                         "[--start yyyy-mm-dd] [--data <folder>]\n");
+    std::fprintf(stderr, "usage: skue_makeshow <target folder> <exhibitors> <animals> [--points] [--prizes] [--full] "
+                         "[--seed N] [--start yyyy-mm-dd] [--data <folder>]\n");
     return 2;
 }
 
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--prizes")) {
             plan.points = true;
             plan.prizes = true;
+        } else if (a == QLatin1String("--full")) {
+            plan.points = plan.prizes = plan.litterGroups = plan.trophies = plan.prizeTable = true;
         } else if (a == QLatin1String("--seed") && hasValue) {
             bool ok = false;
             plan.seed = args[++i].toUInt(&ok);
@@ -74,10 +78,13 @@ int main(int argc, char** argv)
         QTemporaryDir settings;
         uGlobal::InitPaths(settings.filePath(QStringLiteral("skue_makeshow")));
         uGlobal::ResetToDefaults();
+        if (plan.prizeTable)
+            plan.logoFile = target + QStringLiteral("/Logo.png");
         Gobelinox::Tools::ShowFiles files;
         const Gobelinox::Tools::ShowCounts counts = Gobelinox::Tools::makeShow(dataFolder, target, plan, &files);
-        std::printf("%s: %d udstillere, %d dyr, %d dommere, %d pointrækker\n", qPrintable(files.show),
-                    counts.exhibitors, counts.animals, counts.judges, counts.points);
+        std::printf("%s: %d udstillere, %d dyr, %d dommere, %d pointrækker, %d pokaler, %d præmierækker\n",
+                    qPrintable(files.show), counts.exhibitors, counts.animals, counts.judges, counts.points,
+                    counts.trophies, counts.prizes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skue_makeshow: %s\n", Gobelinox::exceptionText(e).toLocal8Bit().constData());
         return 1;
