@@ -18,6 +18,8 @@ struct CatalogueOptions
     bool judges = false;      // "Medtag dommere"
     bool frontPage = false;   // "Medtag forside"
     bool showLogo = false;    // "Vis LOGO"
+    // "Tilføj udstilleroversigt med tilmeldte dyr": the exhibitors with animals as a list on new pages at the end.
+    bool exhibitorOverview = false;
     // KatalogRichEdit1 … 4, as HTML.
     std::array<QString, 4> openingTexts;
     // edNavn, edSted, edPeriode, edInfo, edForening, as HTML with their own fonts.
