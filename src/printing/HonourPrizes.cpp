@@ -297,6 +297,16 @@ void printHonourPrizeSigns(Canvas& canvas, TdmMain& dm, const HonourPrizeSignOpt
     HonourPrizeSigns(canvas, dm, options).run();
 }
 
+bool hasHonourPrizes(TdmMain& dm)
+{
+    const int place = dm.cdsPraemie.fieldIndex(QStringLiteral("Praemienr"));
+    for (const Data::RecordPtr& r : dm.cdsPraemie.store()->records()) {
+        if (r->values.value(place).toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
 namespace HonourPrize {
 
 QString sexText(const QString& prizeType, const QString& animalSex)

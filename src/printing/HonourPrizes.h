@@ -34,6 +34,9 @@ PageSetup honourPrizeSignPageSetup(const HonourPrizeSignOptions& options = {});
 void printHonourPrizeList(Canvas& canvas, TdmMain& dm, const HonourPrizeListOptions& options);
 void printHonourPrizeSigns(Canvas& canvas, TdmMain& dm, const HonourPrizeSignOptions& options);
 
+// Whether any prize row has a place, so that the list prints a row.
+bool hasHonourPrizes(TdmMain& dm);
+
 namespace HonourPrize {
 
 // The sex column by prize type ("Gruppe han" "3,0", "Familiegruppe" "fam" ...), any letter case; the animal's own

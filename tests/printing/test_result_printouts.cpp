@@ -5,6 +5,7 @@
 #include "PrintTestSupport.h"
 #include "common/Dialogs.h"
 #include "data/dataset/EditScope.h"
+#include "printing/Combined.h"
 #include "printing/HonourPrizes.h"
 #include "printing/PageElements.h"
 #include "printing/Regional.h"
@@ -835,6 +836,119 @@ TEST_F(ResultPrintouts, PageCountsOnPaper)
         EXPECT_EQ(int(text.count(QLatin1Char('\f'))), c.pages);
         EXPECT_TRUE(text.contains(QStringLiteral("Roskilde Kaninavlerforening")));
     }
+}
+
+// ------------------------------------------------------------------------------------------------ combined prints
+
+int footersOn(const Page& page)
+{
+    static const QRegularExpression footer(QStringLiteral("^Side \\d+$"));
+    return int(pageTexts(page).filter(footer).size());
+}
+
+TEST_F(ResultPrintouts, CombinedPrintOnePutsItsPartsOnNewPagesWithOneFooterEach)
+{
+    TdmMain& dm = show.dm();
+    const auto pagesOf = [&](const PageSetup& setup, const std::function<void(Canvas&)>& print) {
+        const auto document = render(setup, print);
+        EXPECT_TRUE(document);
+        return document ? document->pageCount() : 0;
+    };
+    for (const OverviewLayout layout : {OverviewLayout::List, OverviewLayout::Labels3x7}) {
+        for (const bool numbers : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << (layout == OverviewLayout::List ? "list" : "labels") << (numbers ? ", numbered" : ""));
+            Combined1Options options;
+            options.pageNumbers = numbers;
+            options.catalogue.frontPage = true;
+            options.catalogue.judges = true;
+            options.catalogue.exhibitorOverview = true; // never here: the overview comes once, at the end
+            options.catalogue.openingTexts = catalogueOpeningTexts(dm);
+            options.catalogue.frontPageTexts = catalogueFrontPageTexts(dm);
+            options.overview.layout = layout;
+            options.overview.onlyWithAnimals = false; // always with animals only here
+
+            const auto document =
+                render(combined1PageSetup(options), [&](Canvas& c) { printCombined1(c, dm, options); });
+            ASSERT_TRUE(document);
+            EXPECT_EQ(document->pages[0].width, 21.0f);
+
+            // The parts alone, as the combined print must hold them.
+            CatalogueOptions catalogue = options.catalogue;
+            catalogue.exhibitorOverview = false;
+            catalogue.pageNumbers = numbers;
+            const int cataloguePages =
+                pagesOf(cataloguePageSetup(), [&](Canvas& c) { printCatalogue(c, dm, catalogue); });
+            const int prizePages =
+                pagesOf(honourPrizeListPageSetup(), [&](Canvas& c) { printHonourPrizeList(c, dm, {numbers}); });
+            const int trophyPages = pagesOf(trophyListPageSetup(), [&](Canvas& c) {
+                printTrophyList(c, dm, {numbers, true});
+            });
+            ExhibitorOverviewOptions overview{layout, true, numbers};
+            const int overviewPages = pagesOf(exhibitorOverviewPageSetup(overview),
+                                              [&](Canvas& c) { printExhibitorOverview(c, dm, overview); });
+            ASSERT_EQ(document->pageCount(), cataloguePages + prizePages + trophyPages + overviewPages);
+
+            const auto first = [&](int page) { return pageTexts(document->pages[size_t(page)]); };
+            const int prizeStart = cataloguePages;
+            const int trophyStart = prizeStart + prizePages;
+            EXPECT_TRUE(first(prizeStart).join('|').contains(QStringLiteral("Ærespræmieliste - Klasse A")));
+            EXPECT_EQ(first(prizeStart).value(0).trimmed().toStdString(), "Roskilde Kaninavlerforening")
+                << "the honour-prize list begins a page";
+            EXPECT_TRUE(first(trophyStart).contains(QStringLiteral("Pokalliste")));
+            EXPECT_EQ(first(trophyStart).value(0).trimmed().toStdString(), "Roskilde Kaninavlerforening");
+            EXPECT_FALSE(first(trophyStart - 1).contains(QStringLiteral("Pokalliste")));
+
+            for (int p = 0; p < document->pageCount(); ++p) {
+                const Page& page = document->pages[size_t(p)];
+                const bool labels = layout != OverviewLayout::List && p >= trophyStart + trophyPages;
+                const int expected = numbers && p > 0 && !labels ? 1 : 0; // no number on the front page
+                EXPECT_EQ(footersOn(page), expected) << "page " << p + 1;
+                if (expected == 1) {
+                    EXPECT_TRUE(pageTexts(page).contains(QStringLiteral("Side %1").arg(p + 1)));
+                }
+                if (p >= trophyStart + trophyPages) {
+                    EXPECT_FALSE(pageTexts(page).join('|').contains(QStringLiteral("Holm")))
+                        << "Åse Holm has no animals";
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ResultPrintouts, CombinedPrintTwoIsTheTrophyListThenTheHonourPrizeList)
+{
+    TdmMain& dm = show.dm();
+    for (const bool numbers : {true, false}) {
+        SCOPED_TRACE(numbers);
+        const auto document =
+            render(combined2PageSetup({numbers}), [&](Canvas& c) { printCombined2(c, dm, {numbers}); });
+        ASSERT_TRUE(document);
+        if (numbers) {
+            expectGolden(*document, QStringLiteral("combined-2.txt"));
+        }
+        ASSERT_EQ(document->pageCount(), 3) << "the trophies' page and a page per class text";
+        EXPECT_TRUE(pageTexts(document->pages[0]).contains(QStringLiteral("Pokalliste")));
+        EXPECT_FALSE(pageTexts(document->pages[0]).join('|').contains(QStringLiteral("Ærespræmieliste")));
+        EXPECT_TRUE(pageTexts(document->pages[1]).join('|').contains(QStringLiteral("Ærespræmieliste - Klasse A")));
+        for (const Page& page : document->pages)
+            EXPECT_EQ(footersOn(page), numbers ? 1 : 0);
+    }
+
+    // A prize whose animal is gone ends the whole print without pages.
+    removeRow(dm.cdsDyr, "Katalognr", 3);
+    EXPECT_FALSE(render(combined2PageSetup(), [&](Canvas& c) { printCombined2(c, dm, {}); }).has_value());
+    EXPECT_EQ(DialogSeam::takeShown().size(), 1);
+}
+
+TEST_F(ResultPrintouts, CombinedPrintsLeaveNoEmptyPageForAnEmptyPrizeTable)
+{
+    TdmMain& dm = show.dm();
+    for (const Data::RecordPtr& r : dm.cdsPraemie.store()->records())
+        poke(dm.cdsPraemie, r, "Praemienr", 0);
+    const auto document = render(combined2PageSetup({true}), [&](Canvas& c) { printCombined2(c, dm, {true}); });
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->pageCount(), 1);
 }
 
 } // namespace
