@@ -1,6 +1,7 @@
 #include "printing/Catalogue.h"
 
 #include "data/dmMainDb.h"
+#include "printing/ExhibitorOverview.h"
 #include "printing/PageElements.h"
 #include "printing/Regional.h"
 #include "printing/ShowRows.h"
@@ -447,6 +448,11 @@ void printCatalogue(Canvas& canvas, TdmMain& dm, const CatalogueOptions& options
     writer.openingTexts();
     writer.animals();
     writer.saleClass();
+    if (options.exhibitorOverview) {
+        canvas.newPage();
+        printExhibitorOverview(canvas, dm,
+                               {OverviewLayout::List, /*onlyWithAnimals=*/true, /*pageNumbers=*/options.pageNumbers});
+    }
 }
 
 } // namespace Gobelinox::Print

@@ -3,8 +3,18 @@
 
 #include "PrintoutShow.h"
 
+#include "PrintTestSupport.h"
 #include "common/Dialogs.h"
+#include "printing/Catalogue.h"
+#include "printing/EntryList.h"
+#include "printing/ExhibitorOverview.h"
+#include "printing/Regional.h"
+#include "printing/ReportWriters.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace Gobelinox;
@@ -62,4 +72,284 @@ TEST(PrintoutShowTest, HoldsWhatThePrintoutsAreTriedOn)
     EXPECT_EQ(text(trophies, typed, "Koen"), QStringLiteral("0,1")) << "only 12 is read from it";
     EXPECT_DOUBLE_EQ(trophies.valueOf(*typed, trophies.fieldIndex(QStringLiteral("Point"))).toDouble(), 93.5);
     EXPECT_EQ(text(trophies, typed, "Vinder"), QStringLiteral("Bo Berg, Køge"));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The exhibitor overview and its label sheets.
+
+namespace {
+
+using namespace Gobelinox::Print;
+
+QString goldenPath(const QString& name) { return QStringLiteral(SKUE_PRINT_GOLDEN "/") + name; }
+
+QString asText(const Document& document)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.txt"));
+    writeDocument(document, QStringLiteral("txt"), file);
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+// Compares with the golden file; SKUE_UPDATE_GOLDEN=1 writes it instead (then read the diff before committing).
+void expectGolden(const Document& document, const QString& name)
+{
+    const QString text = asText(document);
+    QFile golden(goldenPath(name));
+    if (qEnvironmentVariableIntValue("SKUE_UPDATE_GOLDEN") == 1) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(text.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString()) << name.toStdString();
+}
+
+QString pageText(const Page& page)
+{
+    QStringList texts;
+    for (const Item& item : page.items) {
+        if (item.kind == ItemKind::Text)
+            texts << page.textOf(item).toString();
+    }
+    return texts.join(QLatin1Char('|'));
+}
+
+// A word of a PDF page as pdftotext -bbox places it, in cm from the page's top-left corner.
+struct Word
+{
+    int page = 0; // from 1
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+std::vector<Word> pdfWords(const Document& document, int* pages = nullptr)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.pdf"));
+    writeDocument(document, QStringLiteral("pdf"), file);
+    const QString html =
+        PrintTest::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    std::vector<Word> words;
+    const double cm = 72.0 / 2.54;
+    int page = 0;
+    static const QRegularExpression tag(QString::fromLatin1(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        QTextDocument unescape;
+        unescape.setHtml(m.captured(5));
+        words.push_back({page, unescape.toPlainText(), m.captured(1).toDouble() / cm, m.captured(2).toDouble() / cm,
+                         m.captured(3).toDouble() / cm, m.captured(4).toDouble() / cm});
+    }
+    if (pages)
+        *pages = page;
+    return words;
+}
+
+const Word* findWord(const std::vector<Word>& words, const QString& text, int page = 0)
+{
+    for (const Word& w : words) {
+        if (w.text == text && (page == 0 || w.page == page))
+            return &w;
+    }
+    return nullptr;
+}
+
+class ExhibitorOverviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DialogSeam::enable();
+        DialogSeam::takeShown();
+    }
+    void TearDown() override
+    {
+        DialogSeam::takeShown();
+        DialogSeam::disable();
+    }
+    Document overview(const ExhibitorOverviewOptions& options)
+    {
+        const auto document = render(exhibitorOverviewPageSetup(options),
+                                     [&](Canvas& c) { printExhibitorOverview(c, show.dm(), options); });
+        EXPECT_TRUE(document.has_value());
+        return document ? *document : Document();
+    }
+    // Exhibitors "Aagaard 01, Anders" ... without animals, sorted after the fixture's own in name order.
+    void addExhibitors(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            show.addExhibitor(QStringLiteral("Vang %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Nr%1").arg(i),
+                              QStringLiteral("Vejle"), [i](Dataset& e) {
+                                  e.field(QStringLiteral("Adresse")).setValue(QStringLiteral("Vej %1").arg(i));
+                                  e.field(QStringLiteral("Postnr")).setValue(QStringLiteral("7100"));
+                              });
+    }
+
+    Regional::Pin danish{QLocale(QLocale::Danish, QLocale::Denmark)};
+    PrintoutShow show;
+};
+
+} // namespace
+
+TEST_F(ExhibitorOverviewTest, EachLayoutAndChoiceOfExhibitors)
+{
+    struct Case
+    {
+        ExhibitorOverviewOptions options;
+        const char* golden;
+        bool holm; // the exhibitor without animals is printed
+    } cases[] = {
+        {{OverviewLayout::List, false, true}, "exhibitor-overview-list.txt", true},
+        {{OverviewLayout::List, true, false}, "exhibitor-overview-list-with-animals.txt", false},
+        {{OverviewLayout::Labels3x7, false, false}, "exhibitor-labels-3x7.txt", true},
+        {{OverviewLayout::Labels3x8, true, false}, "exhibitor-labels-3x8-with-animals.txt", false},
+        {{OverviewLayout::Labels3x6, false, true}, "exhibitor-labels-3x6.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const Document document = overview(c.options);
+        expectGolden(document, QString::fromLatin1(c.golden));
+        ASSERT_EQ(document.pageCount(), 1);
+        const QString all = pageText(document.pages[0]);
+        EXPECT_EQ(all.contains(QStringLiteral("Holm")), c.holm);
+        EXPECT_TRUE(all.contains(QStringLiteral("Ødegaard")));
+        const bool list = c.options.layout == OverviewLayout::List;
+        EXPECT_EQ(all.contains(QStringLiteral("Udstilleroversigt")), list);
+        EXPECT_EQ(all.contains(QStringLiteral("Side 1")), list && c.options.pageNumbers) << "labels have no footer";
+    }
+}
+
+TEST(LabelSheets, LabelNumberGivesPageColumnRowAndPlace)
+{
+    const PageSetup labels = exhibitorOverviewPageSetup({OverviewLayout::Labels3x7, false, false});
+    EXPECT_EQ(labels.orientation, Orientation::Portrait);
+    EXPECT_DOUBLE_EQ(labels.left, 0.63);
+    EXPECT_DOUBLE_EQ(labels.right, 0.63);
+    EXPECT_DOUBLE_EQ(labels.top, 1.37);
+    EXPECT_DOUBLE_EQ(labels.bottom, 0);
+    const PageSetup list = exhibitorOverviewPageSetup({OverviewLayout::List, false, false});
+    EXPECT_DOUBLE_EQ(list.left, 1.5);
+    EXPECT_DOUBLE_EQ(list.top, 1.5);
+
+    const double column = (21.0 - 2 * 0.63) / 3;
+    struct Case
+    {
+        OverviewLayout layout;
+        int index;
+        LabelPlace place;
+    } cases[] = {
+        {OverviewLayout::Labels3x7, 0, {1, 0, 0, 0.63, 1.37}},
+        {OverviewLayout::Labels3x7, 6, {1, 0, 6, 0.63, 1.37 + 6 * 3.81}},
+        {OverviewLayout::Labels3x7, 7, {1, 1, 0, 0.63 + column, 1.37}},
+        {OverviewLayout::Labels3x7, 20, {1, 2, 6, 0.63 + 2 * column, 1.37 + 6 * 3.81}},
+        {OverviewLayout::Labels3x7, 21, {2, 0, 0, 0.63, 1.37}},
+        {OverviewLayout::Labels3x8, 7, {1, 0, 7, 0.63, 1.37 + 7 * 3.39}},
+        {OverviewLayout::Labels3x8, 8, {1, 1, 0, 0.63 + column, 1.37}},
+        {OverviewLayout::Labels3x8, 23, {1, 2, 7, 0.63 + 2 * column, 1.37 + 7 * 3.39}},
+        {OverviewLayout::Labels3x8, 24, {2, 0, 0, 0.63, 1.37}},
+        {OverviewLayout::Labels3x6, 5, {1, 0, 5, 0.63, 1.37 + 5 * 4.66}},
+        {OverviewLayout::Labels3x6, 17, {1, 2, 5, 0.63 + 2 * column, 1.37 + 5 * 4.66}},
+        {OverviewLayout::Labels3x6, 18, {2, 0, 0, 0.63, 1.37}},
+        {OverviewLayout::Labels3x6, 40, {3, 0, 4, 0.63, 1.37 + 4 * 4.66}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layout " << int(c.layout) << ", label " << c.index);
+        const std::optional<LabelSheet> sheet = labelSheet(c.layout);
+        ASSERT_TRUE(sheet);
+        const LabelPlace p = labelPlace(*sheet, c.index, labels);
+        EXPECT_EQ(p.page, c.place.page);
+        EXPECT_EQ(p.column, c.place.column);
+        EXPECT_EQ(p.row, c.place.row);
+        EXPECT_NEAR(p.left, c.place.left, 1e-9);
+        EXPECT_NEAR(p.top, c.place.top, 1e-9);
+    }
+    EXPECT_FALSE(labelSheet(OverviewLayout::List));
+}
+
+// On paper: every name 1 cm inside its label's left edge and at the same height inside its label, the labels
+// filled column by column, 21 to the first sheet and the 22nd alone at the top left of the second.
+TEST_F(ExhibitorOverviewTest, LabelsSitInsideTheirLabelsOnTheSheet)
+{
+    addExhibitors(19); // 22 with the fixture's three
+    for (const OverviewLayout layout :
+         {OverviewLayout::Labels3x7, OverviewLayout::Labels3x8, OverviewLayout::Labels3x6}) {
+        const ExhibitorOverviewOptions options{layout, false, false};
+        SCOPED_TRACE(int(layout));
+        const LabelSheet sheet = *labelSheet(layout);
+        const PageSetup setup = exhibitorOverviewPageSetup(options);
+        int pages = 0;
+        const std::vector<Word> words = pdfWords(overview(options), &pages);
+        // In name order: Berg, Holm, Vang 01 ... Vang 19, Ødegaard.
+        QStringList firstNames = {QStringLiteral("Bo"), QStringLiteral("Åse")};
+        for (int i = 1; i <= 19; ++i)
+            firstNames << QStringLiteral("Nr%1").arg(i);
+        firstNames << QStringLiteral("Ida");
+        EXPECT_EQ(pages, (22 + 3 * sheet.rows - 1) / (3 * sheet.rows));
+        std::optional<double> offset;
+        for (int i = 0; i < firstNames.size(); ++i) {
+            SCOPED_TRACE(firstNames[i].toStdString());
+            const LabelPlace place = labelPlace(sheet, i, setup);
+            const Word* w = findWord(words, firstNames[i]);
+            ASSERT_TRUE(w);
+            EXPECT_EQ(w->page, place.page);
+            EXPECT_NEAR(w->xMin, place.left + 1.0, 0.05);
+            EXPECT_GT(w->yMin, place.top);
+            EXPECT_LT(w->yMax + 1.0, place.top + sheet.pitch) << "room for the address below the name";
+            if (!offset)
+                offset = w->yMin - place.top;
+            EXPECT_NEAR(w->yMin - place.top, *offset, 0.05);
+        }
+    }
+}
+
+TEST_F(ExhibitorOverviewTest, ALongNameIsCutAtItsLabelsEdge)
+{
+    // As long as the column allows.
+    const QString longName = QStringLiteral("Bjerregaard-Rasmussen-Vesterby");
+    show.editExhibitor(show.ida, [&](Dataset& e) { e.field(QStringLiteral("Efternavn")).setValue(longName); });
+    const ExhibitorOverviewOptions options{OverviewLayout::Labels3x7, true, false};
+    const Document document = overview(options);
+    // Ida Ødegaard's label is the second, in the first column; the name as far as it fits.
+    const QString all = pageText(document.pages[0]);
+    EXPECT_FALSE(all.contains(longName));
+    EXPECT_TRUE(all.contains(QStringLiteral("Ida Bjerregaard-")));
+    const double column = (21.0 - 2 * 0.63) / 3;
+    for (const Word& w : pdfWords(document)) {
+        SCOPED_TRACE(w.text.toStdString());
+        const int col = int((w.xMin - 0.63) / column);
+        EXPECT_LT(w.xMax, 0.63 + (col + 1) * column - 0.4 + 0.05) << "never into the next label";
+    }
+}
+
+// The catalogue's appended overview: on a page of its own after the sale class, only exhibitors with animals, the
+// catalogue's page numbers going on.
+TEST_F(ExhibitorOverviewTest, TheCatalogueAppendsTheOverviewOfExhibitorsWithAnimals)
+{
+    for (const bool appended : {false, true}) {
+        SCOPED_TRACE(appended);
+        CatalogueOptions options;
+        options.openingTexts = catalogueOpeningTexts(show.dm());
+        options.pageNumbers = true;
+        options.exhibitorOverview = appended;
+        const auto document = render(cataloguePageSetup(), [&](Canvas& c) { printCatalogue(c, show.dm(), options); });
+        ASSERT_TRUE(document.has_value());
+        const QString last = pageText(document->pages.back());
+        EXPECT_EQ(last.contains(QStringLiteral("Udstilleroversigt")), appended);
+        if (!appended)
+            continue;
+        const QString before = pageText(document->pages[document->pages.size() - 2]);
+        EXPECT_TRUE(before.contains(QStringLiteral("Sælges"))) << "the overview starts a page of its own";
+        EXPECT_FALSE(last.contains(QStringLiteral("Holm"))) << "Åse Holm has no animals";
+        EXPECT_TRUE(last.contains(QStringLiteral("Berg, Bo")));
+        EXPECT_TRUE(last.contains(QStringLiteral("Side %1").arg(document->pageCount())));
+        EXPECT_EQ(last.count(QStringLiteral("Side ")), 1) << "one footer on the page";
+    }
 }
