@@ -719,6 +719,41 @@ TEST_F(OfficePrintouts, JudgesListGroupsRunsAndAJudgeWithoutPoints)
     EXPECT_EQ(second.last(), QStringLiteral("Katalognumre")) << "the empty table";
 }
 
+TEST_F(OfficePrintouts, JudgesListNeverCutsCatalogueNumbers)
+{
+    // Every second number of a long run: far more than the column holds on one line.
+    std::vector<int> judged;
+    for (int n = 101; n < 260; n += 2) {
+        show.addAnimal(show.holm, QStringLiteral("Hermelin"), QStringLiteral("Sort"), QStringLiteral("A"), n);
+        const QString judge = show.judgeKey();
+        show.addPoints(n, [judge](Data::Dataset& p) {
+            p.field(QStringLiteral("Dommer")).setValue(judge);
+            p.field(QStringLiteral("Samlet")).setValue(94.0);
+        });
+        judged.push_back(n);
+    }
+    const Document document = judges(false);
+    const Page& page = document.pages.at(0);
+    // The numbers column of the Hermelin row and the lines below it, up to the next group.
+    const QStringList texts = textsOf(page);
+    const qsizetype at = texts.indexOf(QStringLiteral("Hermelin, Sort"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(texts.value(at + 1), QStringLiteral("86"));
+    QStringList parts;
+    for (qsizetype i = at + 2; i < texts.size() && !texts[i].startsWith(QStringLiteral("Kælekanin")); ++i)
+        parts << texts[i];
+    ASSERT_GT(parts.size(), 1) << "the runs go on below";
+    EXPECT_EQ(parts.first().left(14), QStringLiteral("17-21,24,101,1"));
+    const QString all = parts.join(QString());
+    QStringList expected = {QStringLiteral("17-21"), QStringLiteral("24")};
+    for (int n : judged)
+        expected << QString::number(n);
+    EXPECT_EQ(all.split(QLatin1Char(',')), expected);
+    for (const QString& part : parts.mid(0, parts.size() - 1))
+        EXPECT_TRUE(part.endsWith(QLatin1Char(','))) << "a continued line ends with its comma";
+    EXPECT_TRUE(pageText(page).contains(QStringLiteral("Hermelin, Sort|86|17-21,24,101,")));
+}
+
 TEST_F(OfficePrintouts, CageCardRemarksAndInstructions)
 {
     poke(show.dm().cdsDyr, animal("A1"), "Andreklasser", QStringLiteral("C"));
