@@ -754,6 +754,53 @@ TEST_F(OfficePrintouts, JudgesListNeverCutsCatalogueNumbers)
     EXPECT_TRUE(pageText(page).contains(QStringLiteral("Hermelin, Sort|86|17-21,24,101,")));
 }
 
+TEST_F(OfficePrintouts, JudgesListBreaksItsTableOverPages)
+{
+    // One judged animal in each of 60 more variants of the standard's list: a table longer than a page.
+    const Data::Dataset& list = show.dm().cdsVarlist;
+    QStringList variants;
+    for (const Data::RecordPtr& r : list.store()->records()) {
+        const QString name = list.valueOf(*r, list.fieldIndex(QStringLiteral("Variant"))).toString();
+        if (!name.isEmpty() && name != QStringLiteral("Sort") && !variants.contains(name) &&
+            show.listKey(name) == list.valueOf(*r, list.fieldIndex(QStringLiteral("Uniquekey"))).toString())
+            variants << name;
+        if (variants.size() == 60)
+            break;
+    }
+    ASSERT_EQ(variants.size(), 60);
+    int n = 300;
+    for (const QString& variant : variants) {
+        show.addAnimal(show.holm, QStringLiteral("Hermelin"), variant, QStringLiteral("A"), ++n);
+        const QString judge = show.judgeKey();
+        show.addPoints(n, [judge](Data::Dataset& p) {
+            p.field(QStringLiteral("Dommer")).setValue(judge);
+            p.field(QStringLiteral("Samlet")).setValue(94.0);
+        });
+    }
+    const Document document = judges(true);
+    ASSERT_GE(document.pageCount(), 2);
+    Canvas probe(judgesListPageSetup());
+    probe.setFont(QStringLiteral("Arial"), 11);
+    int groups = 0;
+    for (const Page& page : document.pages) {
+        const QStringList texts = textsOf(page);
+        EXPECT_EQ(texts.value(1), QStringLiteral("Skue i Roskilde fra 11. til 12. januar 2025")) << "page header";
+        EXPECT_EQ(texts.count(QStringLiteral("Race og variant")), 1) << "the table header on every page";
+        for (const Item& item : page.items) {
+            if (item.kind != ItemKind::Text)
+                continue;
+            const QString text = page.textOf(item).toString();
+            if (text.startsWith(QStringLiteral("Hermelin, ")) && text != QStringLiteral("Hermelin, Sort"))
+                ++groups;
+            if (!text.startsWith(QStringLiteral("Side "))) {
+                probe.setY(item.y1);
+                EXPECT_GE(probe.linesLeft(), 2) << text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(groups, 60) << "every group once";
+}
+
 TEST_F(OfficePrintouts, CageCardRemarksAndInstructions)
 {
     poke(show.dm().cdsDyr, animal("A1"), "Andreklasser", QStringLiteral("C"));
