@@ -383,13 +383,7 @@ Exchange::ExchangeFacts TMainForm::currentExchangeFacts() const
 void TMainForm::applyExchangeFacts(const Exchange::ExchangeFacts& facts)
 {
     btnSynchronize->setText(QStringLiteral("Step=%1 / id=%2").arg(facts.step).arg(facts.stambogId.value_or(0)));
-    Exchange::ExchangeEntries enabled = Exchange::exchangeMenuEnabled(facts);
-    // The participants window does not exchange with the entry system and the herd book yet: its three entries
-    // (fetching the participants, the e-mail and fetching the announcements) stay off rather than open a window
-    // whose button would do nothing.
-    for (const QAction* notYet :
-         {miHentUdstillereTilmeldinger, miUdsendEmailDeltagerne, miHentanmeldelserStambogssystem})
-        enabled[size_t(exchangeEntries().indexOf(notYet))] = false;
+    const Exchange::ExchangeEntries enabled = Exchange::exchangeMenuEnabled(facts);
     const QList<QAction*> entries = exchangeEntries();
     for (int i = 0; i < entries.size(); ++i)
         entries[i]->setEnabled(enabled[size_t(i)]);

@@ -11,11 +11,13 @@
 #include "entries/frmDyr.h"
 #include "entries/frmUdstiller.h"
 #include "exchange/ExchangeSteps.h"
+#include "exchange/ParticipantExchange.h"
 #include "widgets/DatasetTableView.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
 #include "widgets/Prompts.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,9 +152,10 @@ TDeltagerForm::TDeltagerForm(QWidget* parent) : WorkWindow(parent)
         Exchange::SyncWindow::Participants, !uGlobal::Settings().Username.isEmpty(), hasId, Exchange::herdBookHost());
     btnSynchronize->setText(look.caption);
     lbSyncOrder->setText(look.order);
-    // Its exchange with the entry system is not built yet: the button stays hidden rather than do nothing.
-    btnSynchronize->setVisible(false);
-    lbSyncOrder->setVisible(false);
+    btnSynchronize->setVisible(look.visible);
+    lbSyncOrder->setVisible(look.visible);
+    connect(btnSynchronize, &QPushButton::clicked, this,
+            [this] { runGuardedClick(&TDeltagerForm::btnSynchronizeClick); });
     outer->addWidget(Entries::makeTitlePanel(this, QStringLiteral("Deltager oplysninger"), sync));
 
     pcMain = new QTabWidget(this);
@@ -160,27 +163,33 @@ TDeltagerForm::TDeltagerForm(QWidget* parent) : WorkWindow(parent)
     outer->addWidget(pcMain, 1);
     tsUdstillere = buildExhibitorTab();
     tsKatalog = buildCatalogueTab();
-    tsOversigt = new QWidget(this);
-    tsUdstillereOnline = new QWidget(this);
-    tsAnmeldelser = new QWidget(this);
-    tsEmails = new QWidget(this);
+    buildExchangeTabs();
     tsSyncInfo = buildSyncInfoTab();
     pcMain->addTab(tsUdstillere, QStringLiteral("U&dstillere og dyr"));
     pcMain->addTab(tsKatalog, QStringLiteral("Tildel &Katalog-numre"));
-    pcMain->addTab(tsOversigt, QStringLiteral("Tilmelding Oversigt"));
-    pcMain->addTab(tsUdstillereOnline, QStringLiteral("Tilmelding udstillere og grupper"));
-    pcMain->addTab(tsAnmeldelser, QStringLiteral("Anmeldelse dyr"));
+    pcMain->addTab(tsTilmeldingOversigt, QStringLiteral("Tilmelding Oversigt"));
+    pcMain->addTab(tsTilmeldingUdstillereGrupper, QStringLiteral("Tilmelding udstillere og grupper"));
+    pcMain->addTab(tsOnlineAnimals, QStringLiteral("Anmeldelse dyr"));
     pcMain->addTab(tsEmails, QStringLiteral("Emails"));
     pcMain->addTab(tsSyncInfo, QStringLiteral("Synkronisering information"));
-    for (QWidget* online : {tsOversigt, tsUdstillereOnline, tsAnmeldelser, tsEmails})
+    for (QWidget* online : {tsTilmeldingOversigt, tsTilmeldingUdstillereGrupper, tsOnlineAnimals, tsEmails})
         pcMain->setTabVisible(pcMain->indexOf(online), false);
+    // With the entries uploaded and the e-mail not yet sent, the e-mail is at hand at once: a send that failed
+    // needs no second upload to be tried again.
+    if (look.visible && hasId && dmMain->GetSynchronizeStep() == 6)
+        pcMain->setTabVisible(pcMain->indexOf(tsEmails), true);
     pcMain->setCurrentWidget(tsUdstillere);
     connect(pcMain, &QTabWidget::currentChanged, this, [this] { Gui::runGuarded([this] { pcMainChange(); }); });
 
     bindGrids();
 }
 
-TDeltagerForm::~TDeltagerForm() = default;
+TDeltagerForm::~TDeltagerForm()
+{
+    // The online grids let go of the fetched rows before those go with the window.
+    for (DatasetTableView* grid : {grdOversigt, grdTempDeltagere, grdTempDyrGruppe, grdTempDyr})
+        grid->setModel(nullptr);
+}
 
 void TDeltagerForm::bindGrids()
 {
@@ -272,8 +281,10 @@ bool TDeltagerForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == grdKatalog && key->key() == Qt::Key_Delete)
-        return true; // nothing is deleted from the catalogue-number list
+    const bool fetched =
+        watched == grdOversigt || watched == grdTempDeltagere || watched == grdTempDyrGruppe || watched == grdTempDyr;
+    if ((watched == grdKatalog || fetched) && key->key() == Qt::Key_Delete)
+        return true; // nothing is deleted from the catalogue-number list or from what was fetched
     const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     if (!plain || (key->key() != Qt::Key_F5 && key->key() != Qt::Key_F9))
         return QDialog::eventFilter(watched, event);
@@ -413,4 +424,130 @@ QList<Data::Dataset*> TDeltagerForm::editedDatasets() const
     if (!dmMain)
         return {};
     return {&dmMain->cdsUdstiller, &dmMain->cdsDyr};
+}
+
+// ------------------------------------------------------------------------------------------------ exchange
+
+void TDeltagerForm::setTabShown(QWidget* tab, bool shown) { pcMain->setTabVisible(pcMain->indexOf(tab), shown); }
+
+void TDeltagerForm::showGrid(DatasetTableView* grid, Dataset& ds, const QStringList& hidden)
+{
+    QStringList columns;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        if (!hidden.contains(ds.fieldDef(i).name))
+            columns << ds.fieldDef(i).name;
+    }
+    grid->setDataset(&ds, columns);
+    grid->fitColumns();
+}
+
+void TDeltagerForm::btnSynchronizeClick()
+{
+    const Exchange::BusyGuard busy(syncBusy);
+    if (!busy.held())
+        return;
+    setTabShown(tsUdstillere, true);
+    pcMain->setCurrentWidget(tsUdstillere);
+    for (QWidget* tab : {tsTilmeldingOversigt, tsOnlineAnimals, tsEmails})
+        setTabShown(tab, false);
+    btnImportOnlineAnimals->setEnabled(false);
+    if (!Exchange::confirmStandardSynchronised())
+        return;
+    TdmMain& dm = *dmMain;
+    const bool hasId = !dm.cdsSkue.isEmpty() && !dm.cdsSkue.field(QStringLiteral("StambogID")).isNull();
+    if (!hasId) {
+        btnSynchronize->setText(QStringLiteral("Hent skueliste fra tilmeldinger"));
+        {
+            const Gui::UpdatesFrozen frozen(grdOversigt);
+            if (!Exchange::fetchShowList(cdsOversigt, [this] { grdOversigt->setModel(nullptr); }))
+                return;
+        }
+        btnGetPartisipants->setEnabled(cdsOversigt.recordCount() > 0);
+        setTabShown(tsTilmeldingOversigt, true);
+        pcMain->setCurrentWidget(tsTilmeldingOversigt);
+        showGrid(grdOversigt, cdsOversigt);
+        return;
+    }
+    btnSynchronize->setText(QStringLiteral("Tjek for anmeldelser hent/overfør"));
+    Exchange::CheckOutcome outcome;
+    {
+        const Gui::UpdatesFrozen frozen(grdTempDyr);
+        outcome = Exchange::checkOrUploadEntries(dm, cdsTempDyr, [this] { grdTempDyr->setModel(nullptr); });
+    }
+    if (outcome == Exchange::CheckOutcome::AnimalsOnline) {
+        setTabShown(tsOnlineAnimals, true);
+        pcMain->setCurrentWidget(tsOnlineAnimals);
+        showGrid(grdTempDyr, cdsTempDyr, {QStringLiteral("raceUQ"), QStringLiteral("varlistUQ")});
+        btnImportOnlineAnimals->setEnabled(true);
+    } else if (outcome == Exchange::CheckOutcome::Uploaded) {
+        setTabShown(tsEmails, true);
+        pcMain->setCurrentWidget(tsEmails);
+    }
+}
+
+void TDeltagerForm::btnGetPartisipantsClick()
+{
+    const Exchange::BusyGuard busy(syncBusy);
+    if (!busy.held() || !cdsOversigt.active() || cdsOversigt.isEmpty() || !cdsOversigt.currentRecord())
+        return;
+    const QString titel = cdsOversigt.field(QStringLiteral("Titel")).asString();
+    const QString code = cdsOversigt.field(QStringLiteral("Forkortelse")).asString();
+    bool fetched = false;
+    {
+        const Gui::UpdatesFrozen participants(grdTempDeltagere);
+        const Gui::UpdatesFrozen groups(grdTempDyrGruppe);
+        fetched = Exchange::fetchParticipants(titel, code, cdsTempDeltagere, cdsTempDyrGruppe, [this] {
+            setTabShown(tsTilmeldingUdstillereGrupper, false);
+            btnImportPartisipantsAndAnimalGroups->setEnabled(false);
+            grdTempDyrGruppe->setModel(nullptr);
+            grdTempDeltagere->setModel(nullptr);
+            // Detached while the answer is read, so that every group is loaded whichever participant is current.
+            cdsTempDyrGruppe.clearMaster();
+        });
+    }
+    if (!fetched)
+        return;
+    m_chosenShow = code;
+    setTabShown(tsTilmeldingUdstillereGrupper, true);
+    pcMain->setCurrentWidget(tsTilmeldingUdstillereGrupper);
+    showGrid(grdTempDeltagere, cdsTempDeltagere);
+    const QString owner = QStringLiteral("AutoNrFoerer");
+    cdsTempDyrGruppe.setMaster(&cdsTempDeltagere, {owner}, {owner});
+    showGrid(grdTempDyrGruppe, cdsTempDyrGruppe, {owner});
+    btnImportPartisipantsAndAnimalGroups->setEnabled(true);
+}
+
+void TDeltagerForm::btnImportPartisipantsAndAnimalGroupsClick()
+{
+    const Exchange::BusyGuard busy(syncBusy);
+    if (!busy.held() || !cdsTempDeltagere.active() || cdsTempDeltagere.isEmpty())
+        return;
+    Exchange::ImportOutcome outcome;
+    {
+        const Gui::UpdatesFrozen exhibitors(grdUdstiller);
+        const Gui::UpdatesFrozen animals(grdDyr);
+        outcome = Exchange::importParticipants(*dmMain, m_chosenShow, cdsTempDeltagere, cdsTempDyrGruppe);
+    }
+    if (outcome != Exchange::ImportOutcome::Imported)
+        return;
+    pcMain->setCurrentWidget(tsUdstillere);
+    grdUdstiller->fitColumns();
+    grdDyr->fitColumns();
+    updateDisplays();
+}
+
+void TDeltagerForm::btnImportOnlineAnimalsClick()
+{
+    const Exchange::BusyGuard busy(syncBusy);
+    if (!busy.held() || !cdsTempDyr.active() || cdsTempDyr.isEmpty())
+        return;
+    // A date of birth being typed is part of what is taken over.
+    if (cdsTempDyr.editing())
+        cdsTempDyr.post();
+    const Gui::UpdatesFrozen exhibitors(grdUdstiller);
+    const Gui::UpdatesFrozen animals(grdDyr);
+    // The window paints as the animals go by; clicks and keys wait until the take-over is done.
+    Exchange::takeOverAnnouncedAnimals(*dmMain, cdsTempDyr,
+                                       [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    updateDisplays();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/dataset/Dataset.h"
+#include "exchange/ExchangeSteps.h"
 #include "widgets/WorkWindow.h"
 
 class QLabel;
@@ -7,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class EmailTab;
 
 namespace Gobelinox::Widgets {
 class DatasetTableView;
@@ -29,9 +32,9 @@ public:
     QTabWidget* pcMain = nullptr;
     QWidget* tsUdstillere = nullptr;
     QWidget* tsKatalog = nullptr;
-    QWidget* tsOversigt = nullptr;
-    QWidget* tsUdstillereOnline = nullptr;
-    QWidget* tsAnmeldelser = nullptr;
+    QWidget* tsTilmeldingOversigt = nullptr;
+    QWidget* tsTilmeldingUdstillereGrupper = nullptr;
+    QWidget* tsOnlineAnimals = nullptr;
     QWidget* tsEmails = nullptr;
     QWidget* tsSyncInfo = nullptr;
     QSplitter* splitter = nullptr;
@@ -57,6 +60,27 @@ public:
     Gobelinox::Widgets::DatasetTableView* grdKatalog = nullptr;
     QPushButton* btnTildel = nullptr;
 
+    // The exchange tabs: the entry system's shows, one show's participants and their animal groups, the animals
+    // announced in the herd book, and the e-mail to the exhibitors.
+    Gobelinox::Widgets::DatasetTableView* grdOversigt = nullptr;
+    QPushButton* btnGetPartisipants = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdTempDeltagere = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdTempDyrGruppe = nullptr;
+    QPushButton* btnImportPartisipantsAndAnimalGroups = nullptr;
+    QLabel* lbOnlineAnimals = nullptr;
+    Gobelinox::Widgets::DatasetTableView* grdTempDyr = nullptr;
+    QPushButton* btnImportOnlineAnimals = nullptr;
+    EmailTab* emailTab = nullptr;
+
+    // The fetched data; they live as long as the window, each fetch rebuilding its own.
+    Gobelinox::Data::Dataset cdsOversigt{QStringLiteral("cdsOversigt")};
+    Gobelinox::Data::Dataset cdsTempDeltagere{QStringLiteral("cdsTempDeltagere")};
+    Gobelinox::Data::Dataset cdsTempDyrGruppe{QStringLiteral("cdsTempDyrGruppe")};
+    Gobelinox::Data::Dataset cdsTempDyr{QStringLiteral("cdsTempDyr")};
+
+    // One exchange at a time: the synchronisation button and the exchange tabs' buttons share it.
+    Gobelinox::Exchange::BusyMark syncBusy;
+
     void btnAddUdstillerClick();
     void btnEditUdstillerClick();
     void btnAnmeldMasseClick();
@@ -67,6 +91,10 @@ public:
     void btnImportClick();
     void btnTildelClick();
     void pcMainChange();
+    void btnSynchronizeClick();
+    void btnGetPartisipantsClick();
+    void btnImportPartisipantsAndAnimalGroupsClick();
+    void btnImportOnlineAnimalsClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,10 +105,15 @@ private:
     QWidget* buildExhibitorTab();
     QWidget* buildCatalogueTab();
     QWidget* buildSyncInfoTab();
+    void buildExchangeTabs();
+    void setTabShown(QWidget* tab, bool shown);
+    void showGrid(Gobelinox::Widgets::DatasetTableView* grid, Gobelinox::Data::Dataset& ds,
+                  const QStringList& hidden = {});
     void bindGrids();
     void updateDisplays();
     void exhibitorKey(int key);
     void runGuardedClick(void (TDeltagerForm::*handler)());
 
     bool m_shown = false;
+    QString m_chosenShow; // the short code of the show whose participants were fetched
 };

@@ -1,17 +1,22 @@
 // The tabs of the participants window; the behaviour is in frmDeltagere.cpp.
 #include "entries/frmDeltagere.h"
 
+#include "data/dmMainDb.h"
+#include "entries/EmailTab.h"
 #include "entries/EntryUi.h"
+#include "exchange/ExchangeSteps.h"
 #include "widgets/DatasetTableView.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/NavigatorBar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Gobelinox;
@@ -166,4 +171,74 @@ QWidget* TDeltagerForm::buildSyncInfoTab()
                            .join(QLatin1Char('\n')));
     layout->addWidget(text);
     return tab;
+}
+
+void TDeltagerForm::buildExchangeTabs()
+{
+    const auto readOnlyGrid = [this](QWidget* parent, const char* name) {
+        auto* grid = new DatasetTableView(parent);
+        grid->setObjectName(QString::fromLatin1(name));
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setAllowAppend(false);
+        grid->installEventFilter(this);
+        return grid;
+    };
+    const auto buttonRow = [](QVBoxLayout* layout, QPushButton* button) {
+        auto* bar = new QHBoxLayout;
+        bar->addWidget(button);
+        bar->addStretch(1);
+        layout->addLayout(bar);
+    };
+
+    tsTilmeldingOversigt = new QWidget(this);
+    auto* overview = new QVBoxLayout(tsTilmeldingOversigt);
+    btnGetPartisipants = Entries::makeGridButton(tsTilmeldingOversigt, "btnGetPartisipants",
+                                                 QStringLiteral("[1.1]  &Hent deltagere fra tilmelding"));
+    btnGetPartisipants->setEnabled(false);
+    buttonRow(overview, btnGetPartisipants);
+    grdOversigt = readOnlyGrid(tsTilmeldingOversigt, "grdOversigt");
+    overview->addWidget(grdOversigt);
+
+    tsTilmeldingUdstillereGrupper = new QWidget(this);
+    auto* participants = new QVBoxLayout(tsTilmeldingUdstillereGrupper);
+    btnImportPartisipantsAndAnimalGroups =
+        Entries::makeGridButton(tsTilmeldingUdstillereGrupper, "btnImportPartisipantsAndAnimalGroups",
+                                QStringLiteral("[1.2]  &Indlæs udstillere og dyr grupper"));
+    btnImportPartisipantsAndAnimalGroups->setEnabled(false);
+    buttonRow(participants, btnImportPartisipantsAndAnimalGroups);
+    auto* split = new QSplitter(Qt::Vertical, tsTilmeldingUdstillereGrupper);
+    grdTempDeltagere = readOnlyGrid(split, "grdTempDeltagere");
+    grdTempDyrGruppe = readOnlyGrid(split, "grdTempDyrGruppe");
+    split->addWidget(grdTempDeltagere);
+    split->addWidget(grdTempDyrGruppe);
+    participants->addWidget(split);
+
+    tsOnlineAnimals = new QWidget(this);
+    auto* announced = new QVBoxLayout(tsOnlineAnimals);
+    btnImportOnlineAnimals = Entries::makeGridButton(tsOnlineAnimals, "btnImportOnlineAnimals",
+                                                     QStringLiteral("[3.2]  &Ajourfør dyr med disse data fra stambog"));
+    btnImportOnlineAnimals->setEnabled(false);
+    buttonRow(announced, btnImportOnlineAnimals);
+    lbOnlineAnimals =
+        new QLabel(QStringLiteral("Dyr online ") + Exchange::herdBookHost() + QStringLiteral(" :"), tsOnlineAnimals);
+    lbOnlineAnimals->setObjectName(QStringLiteral("lbOnlineAnimals"));
+    announced->addWidget(lbOnlineAnimals);
+    grdTempDyr = readOnlyGrid(tsOnlineAnimals, "grdTempDyr");
+    // Only the date of birth is open for typing (the dataset's other fields are read-only).
+    grdTempDyr->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                                QAbstractItemView::DoubleClicked);
+    announced->addWidget(grdTempDyr);
+
+    tsEmails = new QWidget(this);
+    auto* emails = new QVBoxLayout(tsEmails);
+    emails->setContentsMargins(0, 0, 0, 0);
+    emailTab = new EmailTab(*dmMain, tsEmails);
+    emails->addWidget(emailTab);
+
+    connect(btnGetPartisipants, &QPushButton::clicked, this,
+            [this] { runGuardedClick(&TDeltagerForm::btnGetPartisipantsClick); });
+    connect(btnImportPartisipantsAndAnimalGroups, &QPushButton::clicked, this,
+            [this] { runGuardedClick(&TDeltagerForm::btnImportPartisipantsAndAnimalGroupsClick); });
+    connect(btnImportOnlineAnimals, &QPushButton::clicked, this,
+            [this] { runGuardedClick(&TDeltagerForm::btnImportOnlineAnimalsClick); });
 }

@@ -10,6 +10,8 @@
 #include "common/Errors.h"
 #include "data/dataset/EditScope.h"
 #include "data/frmDb.h"
+#include "entries/EmailTab.h"
+#include "entries/frmDeltagere.h"
 #include "entries/frmMedlem.h"
 #include "exchange/HerdBook.h"
 #include "exchange/WebClient.h"
@@ -336,6 +338,150 @@ private slots:
         }
     }
 
+    void participantsWindowFetchesAndImports()
+    {
+        m_show = new ShowFixture;
+        m_show->open();
+        useSimulator(false);
+        {
+            TDeltagerForm form;
+            QVERIFY(!form.btnSynchronize->isVisibleTo(&form));
+            QVERIFY(!form.lbSyncOrder->isVisibleTo(&form));
+        }
+        useSimulator();
+        uGlobal::Settings().EntrySystemBaseUrl = m_sim.value("ENTRY_BASE_URL");
+        dmMain->UpdateSynchronizeStep(2);
+        TDeltagerForm form;
+        QTabWidget* tabs = form.pcMain;
+        const auto shown = [tabs](QWidget* tab) { return tabs->isTabVisible(tabs->indexOf(tab)); };
+        QVERIFY(form.btnSynchronize->isVisibleTo(&form));
+        QCOMPARE(form.btnSynchronize->text(), QStringLiteral("Hent skueliste fra tilmeldinger"));
+        QCOMPARE(form.lbSyncOrder->text(), QStringLiteral("1"));
+        QCOMPARE(tabs->tabText(tabs->indexOf(form.tsTilmeldingOversigt)), QStringLiteral("Tilmelding Oversigt"));
+        QCOMPARE(tabs->tabText(tabs->indexOf(form.tsTilmeldingUdstillereGrupper)),
+                 QStringLiteral("Tilmelding udstillere og grupper"));
+        QCOMPARE(tabs->tabText(tabs->indexOf(form.tsOnlineAnimals)), QStringLiteral("Anmeldelse dyr"));
+        QCOMPARE(tabs->tabText(tabs->indexOf(form.tsEmails)), QStringLiteral("Emails"));
+        for (QWidget* tab :
+             {form.tsTilmeldingOversigt, form.tsTilmeldingUdstillereGrupper, form.tsOnlineAnimals, form.tsEmails})
+            QVERIFY(!shown(tab));
+        QCOMPARE(form.btnGetPartisipants->text(), QStringLiteral("[1.1]  &Hent deltagere fra tilmelding"));
+        QCOMPARE(form.btnImportPartisipantsAndAnimalGroups->text(),
+                 QStringLiteral("[1.2]  &Indlæs udstillere og dyr grupper"));
+        QCOMPARE(form.btnImportOnlineAnimals->text(),
+                 QStringLiteral("[3.2]  &Ajourfør dyr med disse data fra stambog"));
+        QCOMPARE(form.lbOnlineAnimals->text(), QStringLiteral("Dyr online 127.0.0.1 :"));
+
+        answerYes(2);
+        form.btnSynchronize->click();
+        QCOMPARE(DialogSeam::takeTexts(),
+                 (QStringList{"Har du synkroniseret gruppe-race-point-variant med online databasen (stambog)?",
+                              "Vil du hente liste med aktuelle skuer fra tilmeldinger?"}));
+        QVERIFY(shown(form.tsTilmeldingOversigt));
+        QCOMPARE(tabs->currentWidget(), form.tsTilmeldingOversigt);
+        QCOMPARE(form.grdOversigt->model()->rowCount(), 1);
+        QVERIFY(form.btnGetPartisipants->isEnabled());
+        QCOMPARE(form.syncBusy.value(), 0);
+
+        answerYes(1);
+        form.btnGetPartisipants->click();
+        QVERIFY(shown(form.tsTilmeldingUdstillereGrupper));
+        QCOMPARE(tabs->currentWidget(), form.tsTilmeldingUdstillereGrupper);
+        QCOMPARE(form.grdTempDeltagere->model()->rowCount(), 8);
+        QAbstractItemModel* groups = form.grdTempDyrGruppe->model();
+        QVERIFY(groups->rowCount() > 0);
+        for (int c = 0; c < groups->columnCount(); ++c)
+            QVERIFY(groups->headerData(c, Qt::Horizontal).toString() != QLatin1String("AutoNrFoerer"));
+        // The group grid follows the participant in focus.
+        form.cdsTempDeltagere.last();
+        const QString last = form.cdsTempDeltagere.field(QStringLiteral("AutoNrFoerer")).asString();
+        for (int r = 0; r < form.cdsTempDyrGruppe.recordCount(); ++r)
+            QCOMPARE(form.cdsTempDyrGruppe.value(r, form.cdsTempDyrGruppe.fieldIndex(QStringLiteral("AutoNrFoerer")))
+                         .toString(),
+                     last);
+        QVERIFY(form.btnImportPartisipantsAndAnimalGroups->isEnabled());
+
+        answerYes(1);
+        DialogSeam::takeShown();
+        form.btnImportPartisipantsAndAnimalGroups->click();
+        QCOMPARE(DialogSeam::takeTexts(), QStringList{"Indlæs deltager og dyre-gruppe oplysninger ?"});
+        QCOMPARE(dmMain->GetSynchronizeStep(), 3);
+        QCOMPARE(tabs->currentWidget(), form.tsUdstillere);
+        QCOMPARE(dmMain->cdsUdstiller.recordCount(), 8);
+        QCOMPARE(form.syncBusy.value(), 0);
+
+        // Once exhibitors exist, a second import is refused.
+        form.btnImportPartisipantsAndAnimalGroups->click();
+        QCOMPARE(DialogSeam::takeTexts(), QStringList{"Kan ikke importere tilmeldinger når der findes udstillere."});
+        QCOMPARE(dmMain->cdsUdstiller.recordCount(), 8);
+
+        // A failed show-list fetch says why and shows no list.
+        m_sim.fault({{"path", "/oversigtJson.php"}, {"status", 500}});
+        answerYes(2);
+        form.btnSynchronize->click();
+        const QList<DialogSeam::Shown> failed = DialogSeam::takeShown();
+        QCOMPARE(failed.last().kind, int(Dialogs::dkWarning));
+        QVERIFY(!shown(form.tsTilmeldingOversigt));
+        QCOMPARE(form.syncBusy.value(), 0);
+    }
+
+    void participantsWindowUploadsAndTakesOver()
+    {
+        openShow();
+        useSimulator();
+        {
+            auto c = Web::CreateWebClient();
+            const int id = HerdBook::CreateShow(*c, HerdBook::ShowDocument(*dmMain));
+            QVERIFY2(id > 0, qPrintable(Web::LastWebError));
+            set(QStringLiteral("StambogID"), id);
+        }
+        dmMain->UpdateSynchronizeStep(5);
+        TDeltagerForm form;
+        QTabWidget* tabs = form.pcMain;
+        const auto shown = [tabs](QWidget* tab) { return tabs->isTabVisible(tabs->indexOf(tab)); };
+        QCOMPARE(form.btnSynchronize->text(), QStringLiteral("Tjek for anmeldelser hent/overfør"));
+        QCOMPARE(form.lbSyncOrder->text(), QStringLiteral("3/4"));
+        QVERIFY(!shown(form.tsEmails));
+
+        answerYes(4);
+        form.btnSynchronize->click();
+        QCOMPARE(DialogSeam::takeTexts().last(), QStringLiteral("127.0.0.1 er ajourført 1\r\n"));
+        QCOMPARE(dmMain->GetSynchronizeStep(), 6);
+        QVERIFY(shown(form.tsEmails));
+        QCOMPARE(tabs->currentWidget(), form.tsEmails);
+        QVERIFY(form.emailTab && form.emailTab->parentWidget() == form.tsEmails);
+        QCOMPARE(requestsTo("POST", "/api/Exhibition/101/EntryForm"), 1);
+        {
+            // Opened again at step 6, the window offers the e-mail at once.
+            TDeltagerForm again;
+            QVERIFY(again.pcMain->isTabVisible(again.pcMain->indexOf(again.tsEmails)));
+        }
+
+        m_sim.control("POST", QStringLiteral("/announce"), {{"show", 101}});
+        dmMain->UpdateSynchronizeStep(7);
+        answerYes(2);
+        form.btnSynchronize->click();
+        QVERIFY(!shown(form.tsEmails));
+        QVERIFY(shown(form.tsOnlineAnimals));
+        QCOMPARE(tabs->currentWidget(), form.tsOnlineAnimals);
+        QVERIFY(form.btnImportOnlineAnimals->isEnabled());
+        QAbstractItemModel* model = form.grdTempDyr->model();
+        QCOMPARE(model->rowCount(), 8);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString header = model->headerData(c, Qt::Horizontal).toString();
+            QVERIFY(header != QLatin1String("raceUQ") && header != QLatin1String("varlistUQ"));
+            QCOMPARE(bool(model->flags(model->index(0, c)) & Qt::ItemIsEditable), header == QLatin1String("foeddato"));
+        }
+        QCOMPARE(requestsTo("POST", "/api/Exhibition/101/EntryForm"), 1); // nothing uploaded this time
+
+        answerYes(1);
+        DialogSeam::takeShown();
+        form.btnImportOnlineAnimals->click();
+        QCOMPARE(DialogSeam::takeTexts(), (QStringList{"Ajourfør dyr oplysninger ?", "Dyr ajourført."}));
+        QCOMPARE(dmMain->GetSynchronizeStep(), 8);
+        QCOMPARE(form.syncBusy.value(), 0);
+    }
+
     void mainWindowMenuAndEntry02()
     {
         QTemporaryDir dir;
@@ -376,10 +522,9 @@ private slots:
             // Once more at step 2: the site opens, the step stays.
             form.miOpretskueTilmeldingssystem->trigger();
             QCOMPARE(dmMain->GetSynchronizeStep(), 2);
-            // Entry 03 belongs to the participants window, whose exchange is not built yet: it stays off.
             emit form.pmUdveksling->aboutToShow();
             for (int i = 0; i < entries.size(); ++i)
-                QCOMPARE(entries[i]->isEnabled(), false);
+                QCOMPARE(entries[i]->isEnabled(), i == 2);
             form.closeDataModule();
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
@@ -414,7 +559,7 @@ private slots:
             dmMain->UpdateSynchronizeStep(1); // the standard synchronised
             expectMenu(form, 1, 0, 2);
             form.miOpretskueTilmeldingssystem->trigger();
-            expectMenu(form, 2, 0, 0); // 03: the participants window's exchange is not built yet
+            expectMenu(form, 2, 0, 3);
 
             dmMain->UpdateSynchronizeStep(3); // participants imported
             expectMenu(form, 3, 0, 4);
@@ -430,7 +575,7 @@ private slots:
             closeWhenStepIs<TUdstilForm>(6);
             form.miOverfrskueStambogsprogram->trigger();
             QCOMPARE(DialogSeam::takeTexts().last(), QStringLiteral("Skue er ajourført i 127.0.0.1"));
-            expectMenu(form, 6, 101, 0); // 07: likewise
+            expectMenu(form, 6, 101, 7);
 
             dmMain->UpdateSynchronizeStep(10); // points typed, prizes computed
             expectMenu(form, 10, 101, 11);
