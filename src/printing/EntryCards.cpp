@@ -1,6 +1,7 @@
 #include "printing/EntryCards.h"
 
 #include "data/dmMainDb.h"
+#include "printing/CanvasRules.h"
 #include "printing/PageElements.h"
 #include "printing/Regional.h"
 #include "printing/ShowRows.h"
@@ -176,8 +177,7 @@ void EntryCardWriter::pageTop(const Row& e, const Row& first)
 
     // The rows follow directly under the headings.
     rowStops();
-    c.setY(headerBottom);
-    c.setY(headerBottom + (headerBottom - c.lineTop()));
+    c.setY(Rules::firstBaseline(headerBottom, c.lineHeight(), c.ascent(), c.descent()));
     rowsOnPage = 0;
 }
 
