@@ -106,8 +106,15 @@ QSize PreviewPages::contentSize() const
 
 void PreviewPages::updateScrollBars()
 {
+    // Worked out from the whole area rather than the viewport as it stands: a page that fits once both bars are
+    // gone must not keep them because each one narrows the view enough to need the other.
     const QSize content = contentSize();
-    const QSize view = viewport()->size();
+    const QSize full(width() - 2 * frameWidth(), height() - 2 * frameWidth());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool vertical = content.height() > full.height();
+    const bool horizontal = content.width() > full.width() - (vertical ? bar : 0);
+    vertical = vertical || content.height() > full.height() - (horizontal ? bar : 0);
+    const QSize view(full.width() - (vertical ? bar : 0), full.height() - (horizontal ? bar : 0));
     verticalScrollBar()->setRange(0, std::max(0, content.height() - view.height()));
     verticalScrollBar()->setPageStep(view.height());
     horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
@@ -119,11 +126,15 @@ double PreviewPages::pageWidthZoom() const
     if (!m_document || m_page == 0)
         return m_zoom;
     const Page& p = m_document->pages[std::size_t(m_page - 1)];
-    const double pageInches = p.width / 2.54;
-    // The page, its margins and the shadow across the view; a vertical scroll bar takes its part of the width.
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const double available = std::max(1, width() - 2 * frameWidth() - scrollBar - shadow);
-    return std::clamp(available / 1.04 / (pageInches * logicalDpiX()) * 100.0, minimumZoom, maximumZoom);
+    // The page and the margins of two per cent each side across the view, a pixel spare for rounding; a vertical
+    // scroll bar takes its part of the width only when the page is then taller than the view.
+    const double full = width() - 2 * frameWidth() - shadow - 1;
+    const double fullHeight = height() - 2 * frameWidth() - shadow - 1;
+    auto zoomFor = [&](double room) { return std::max(1.0, room) / 1.04 / (p.width / 2.54 * logicalDpiX()) * 100.0; };
+    double zoom = zoomFor(full);
+    if ((p.height + p.width * 0.04) / 2.54 * logicalDpiX() * zoom / 100.0 > fullHeight)
+        zoom = zoomFor(full - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    return std::clamp(zoom, minimumZoom, maximumZoom);
 }
 
 double PreviewPages::wholePageZoom() const
@@ -131,8 +142,8 @@ double PreviewPages::wholePageZoom() const
     if (!m_document || m_page == 0)
         return m_zoom;
     const Page& p = m_document->pages[std::size_t(m_page - 1)];
-    const double availableWidth = std::max(1, width() - 2 * frameWidth() - shadow);
-    const double availableHeight = std::max(1, height() - 2 * frameWidth() - shadow);
+    const double availableWidth = std::max(1, width() - 2 * frameWidth() - shadow - 1);
+    const double availableHeight = std::max(1, height() - 2 * frameWidth() - shadow - 1);
     const double byWidth = availableWidth / (p.width / 2.54 * 1.04 * logicalDpiX());
     // The margin is a share of the width, so the height's room loses the same pixels.
     const double byHeight = availableHeight / ((p.height + p.width * 0.04) / 2.54 * logicalDpiX());
