@@ -353,3 +353,131 @@ TEST_F(ExhibitorOverviewTest, TheCatalogueAppendsTheOverviewOfExhibitorsWithAnim
         EXPECT_EQ(last.count(QStringLiteral("Side ")), 1) << "one footer on the page";
     }
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// The entry list and owner declaration.
+
+namespace {
+
+class EntryListTest : public ExhibitorOverviewTest
+{
+protected:
+    Document entryList(const EntryListOptions& options)
+    {
+        const auto document =
+            render(entryListPageSetup(options), [&](Canvas& c) { printEntryList(c, show.dm(), options); });
+        EXPECT_TRUE(document.has_value());
+        return document ? *document : Document();
+    }
+};
+
+} // namespace
+
+TEST_F(EntryListTest, EachOption)
+{
+    struct Case
+    {
+        EntryListOptions options;
+        const char* golden;
+    } cases[] = {
+        {{false, false, false}, "entry-list-landscape.txt"},
+        {{false, false, true}, "entry-list-portrait.txt"},
+        {{true, false, true}, "entry-list-portrait-without-age.txt"},
+        {{false, true, false}, "entry-list-landscape-for-sale.txt"},
+        {{false, true, true}, "entry-list-portrait-for-sale.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const Document document = entryList(c.options);
+        expectGolden(document, QString::fromLatin1(c.golden));
+        // Berg: Vildtgrå A, B, D and G, Mørkgrå B, Hermelin A, B and S, the pet; Ødegaard: Vildtgrå A, B and S,
+        // Mørkgrå A, Hermelin A and B, the pet. Holm has no animals and no form.
+        EXPECT_EQ(document.pageCount(), 16);
+        for (const Page& page : document.pages) {
+            const QString text = pageText(page);
+            EXPECT_TRUE(text.contains(QStringLiteral("Side 1 af 1")));
+            EXPECT_FALSE(text.contains(QStringLiteral("Holm")));
+            EXPECT_EQ(text.contains(QStringLiteral("Antal til salg")), c.options.forSale);
+            EXPECT_EQ(text.contains(QStringLiteral("Beregninger")), !c.options.portrait);
+        }
+    }
+}
+
+TEST(EntryListRules, FormPagesKeysAndRemarks)
+{
+    struct Pages
+    {
+        int animals;
+        bool portrait;
+        int pages;
+    } pages[] = {{1, true, 1},  {17, true, 1},  {18, true, 2},  {34, true, 2},  {35, true, 3},
+                 {1, false, 1}, {10, false, 1}, {11, false, 2}, {20, false, 2}, {21, false, 3}};
+    for (const Pages& p : pages)
+        EXPECT_EQ(entryFormPages(p.animals, p.portrait), p.pages) << p.animals << (p.portrait ? " portrait" : "");
+    EXPECT_EQ(entryRowsPerPage(true), 17);
+    EXPECT_EQ(entryRowsPerPage(false), 10);
+
+    EXPECT_EQ(entryFormKey(QStringLiteral(" R1 "), QStringLiteral("V1  "), QStringLiteral(" A")),
+              QStringLiteral("R1.V1.A"));
+    EXPECT_NE(entryFormKey(QStringLiteral("R1"), QStringLiteral("V1"), QStringLiteral("A")),
+              entryFormKey(QStringLiteral("R1"), QStringLiteral("V1"), QStringLiteral("B")));
+
+    struct Remark
+    {
+        bool forSale, youth;
+        const char* bem;
+        const char* printed;
+    } remarks[] = {
+        {false, false, "", ""},
+        {true, false, "Avlsdyr", "S Avlsdyr"},
+        {false, true, "", "UA "},
+        {false, true, "ua opdræt", "ua opdræt"},
+        {true, true, "Opkøbt", "S UA Opkøbt"},
+        {true, true, "OD Ua", "S OD Ua"},
+        {false, false, "UA", "UA"},
+    };
+    for (const Remark& r : remarks)
+        EXPECT_EQ(entryRemark(r.forSale, r.youth, QString::fromUtf8(r.bem)), QString::fromUtf8(r.printed)) << r.bem;
+}
+
+// A form longer than a page: its pages counted within the form, every page with its own declaration, and the
+// declaration's last line still on the paper with the page full.
+TEST_F(EntryListTest, SidesCountedWithinTheForm)
+{
+    struct Case
+    {
+        int animals;
+        bool portrait;
+    } cases[] = {{17, true}, {18, true}, {34, true}, {10, false}, {11, false}, {21, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.animals << (c.portrait ? " portrait" : " landscape"));
+        PrintoutShow fresh;
+        for (int i = 0; i < c.animals; ++i)
+            fresh.addAnimal(fresh.holm, QStringLiteral("Belgisk Kæmpe"), QStringLiteral("Vildtgrå"),
+                            QStringLiteral("A"), 100 + i);
+        const EntryListOptions options{false, false, c.portrait};
+        const auto document =
+            render(entryListPageSetup(options), [&](Canvas& canvas) { printEntryList(canvas, fresh.dm(), options); });
+        ASSERT_TRUE(document.has_value());
+        const int pages = entryFormPages(c.animals, c.portrait);
+        // Holm sorts between Berg's nine forms and Ødegaard's seven.
+        ASSERT_EQ(document->pageCount(), 16 + pages);
+        int rows = 0;
+        for (int p = 0; p < pages; ++p) {
+            const Page& page = document->pages[size_t(9 + p)];
+            const QString text = pageText(page);
+            EXPECT_TRUE(text.contains(QStringLiteral("Side %1 af %2").arg(p + 1).arg(pages))) << p + 1;
+            EXPECT_TRUE(text.contains(QStringLiteral("Holm, Åse")));
+            for (int i = 0; i < c.animals; ++i)
+                rows += text.split(QLatin1Char('|')).contains(QString::number(100 + i));
+            float lowest = 0;
+            for (const Item& item : page.items)
+                lowest = std::max(lowest, std::max(item.y1, item.y2));
+            EXPECT_LE(lowest, page.height - 1.5 + 0.01) << "the declaration stays inside the margins";
+        }
+        EXPECT_EQ(rows, c.animals) << "every animal once";
+        int pdfPages = 0;
+        pdfWords(*document, &pdfPages);
+        EXPECT_EQ(pdfPages, 16 + pages);
+    }
+}
