@@ -11,6 +11,7 @@
 #include "entries/frmMedlem.h"
 #include "exchange/ExchangeSteps.h"
 #include "judging/frmPoint.h"
+#include "printing/frmPrint.h"
 #include "prizes/frmPokal.h"
 #include "prizes/frmPraemie.h"
 #include "show/frmUdstil.h"
@@ -191,6 +192,7 @@ void TMainForm::createButtons(QWidget* central)
     connect(btnDeltager, &QPushButton::clicked, this, &TMainForm::btnDeltagerClick);
     connect(btnPoint, &QPushButton::clicked, this, &TMainForm::btnPointClick);
     connect(btnPokal, &QPushButton::clicked, this, &TMainForm::miPokalClick);
+    connect(btnUdskrifter, &QPushButton::clicked, this, &TMainForm::btnUdskrifterClick);
     connect(btnPraemie, &QPushButton::clicked, this, &TMainForm::miPraemieClick);
     btnSynchronize->installEventFilter(this);
     btnSynchronize->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -239,6 +241,7 @@ void TMainForm::createMenus()
     connect(miPoint, &QAction::triggered, this, &TMainForm::btnPointClick);
     connect(miPokal, &QAction::triggered, this, &TMainForm::miPokalClick);
     connect(miPraemie, &QAction::triggered, this, &TMainForm::miPraemieClick);
+    connect(miUdskrifter, &QAction::triggered, this, &TMainForm::btnUdskrifterClick);
     connect(miClose, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -552,6 +555,34 @@ void TMainForm::miPokalClick()
 {
     openWorkWindow(
         btnPokal, [] {}, [this] { TPokalForm::execute(*m_dm, this); });
+}
+
+void TMainForm::btnUdskrifterClick()
+{
+    Gui::runGuarded([this] {
+        if (!m_dm)
+            return;
+        {
+            // The printouts read the show as it is stored: everything pending is written and read again first.
+            Gui::WaitCursor wait;
+            if (!closeDataModule(AfterClose::Reopen) || !m_dm)
+                return;
+            m_dm->GeneralAfterPostActive = false;
+        }
+        const auto after = [this] {
+            QCoreApplication::processEvents();
+            if (m_dm)
+                m_dm->GeneralAfterPostActive = true;
+        };
+        try {
+            TPrintForm form(*m_dm, this);
+            form.exec();
+        } catch (...) {
+            after();
+            throw;
+        }
+        after();
+    });
 }
 
 void TMainForm::miPraemieClick() { openPrizeWindow(false); }

@@ -89,6 +89,7 @@ public slots:
     void miTildelKatalognumreClick();
     void btnPointClick();
     void miPokalClick();
+    void btnUdskrifterClick();
     void miPraemieClick();
     void miUploadpointStambogssystemClick();
     void miMedlemmerClick();
