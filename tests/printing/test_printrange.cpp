@@ -83,14 +83,10 @@ TEST(PageNumbers, ATypedNumberGoesToTheNearestPage)
         const char* why;
     };
     const Case cases[] = {
-        {5, 10, 5, "a page that exists"},
-        {0, 10, 1, "page 0 is the first"},
-        {-3, 10, 1, "below the first"},
-        {11, 10, 10, "one past the end is the last"},
-        {9999, 600, 600, "far past the end"},
-        {qint64(1) << 40, 30000, 30000, "more than any int"},
-        {1, 1, 1, "a single page"},
-        {5, 0, 0, "no pages: nowhere to go"},
+        {5, 10, 5, "a page that exists"},     {0, 10, 1, "page 0 is the first"},
+        {-3, 10, 1, "below the first"},       {11, 10, 10, "one past the end is the last"},
+        {9999, 600, 600, "far past the end"}, {qint64(1) << 40, 30000, 30000, "more than any int"},
+        {1, 1, 1, "a single page"},           {5, 0, 0, "no pages: nowhere to go"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -134,8 +130,7 @@ TEST(PageRange, AllPagesAreEveryExistingPageAndRangesKeepToThem)
     };
     const RangeCase cases[] = {
         {RangeKind::All, u"", u"", u"", 3, {1, 2, 3}, false, "every page"},
-        {RangeKind::All, u"", u"", u"", 30000, seq(1, 30000), false,
-         "30,000 cards are 30,000 pages, not 1 to 9999"},
+        {RangeKind::All, u"", u"", u"", 30000, seq(1, 30000), false, "30,000 cards are 30,000 pages, not 1 to 9999"},
         {RangeKind::All, u"", u"", u"", 0, {}, true, "an empty document has nothing to print"},
         {RangeKind::Pages, u"2", u"4", u"", 10, {2, 3, 4}, false, "from and to"},
         {RangeKind::Pages, u"", u"3", u"", 10, {1, 2, 3}, false, "empty from: the first page"},
@@ -176,7 +171,13 @@ TEST(PageRange, SelectionText)
         {RangeKind::Selection, u"", u"", u"side 2", 10, {}, true, "words"},
         {RangeKind::Selection, u"", u"", u"1,a", 10, {}, true, "one bad part spoils the whole text: nothing prints"},
         {RangeKind::Selection, u"", u"", u"99999999999999999999", 10, {}, true, "huge: past the end, no page"},
-        {RangeKind::Selection, u"", u"", u"29999-99999999999999999999", 30000, {29999, 30000}, false,
+        {RangeKind::Selection,
+         u"",
+         u"",
+         u"29999-99999999999999999999",
+         30000,
+         {29999, 30000},
+         false,
          "a huge end is the last page"},
     };
     for (const RangeCase& c : cases) {
