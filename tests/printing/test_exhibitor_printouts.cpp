@@ -481,3 +481,56 @@ TEST_F(EntryListTest, SidesCountedWithinTheForm)
         EXPECT_EQ(pdfPages, 16 + pages);
     }
 }
+
+namespace {
+
+// Where a dataset stands, as a window would see it.
+struct DatasetState
+{
+    int recNo;
+    int count;
+    bool filtered;
+    QStringList order;
+    bool operator==(const DatasetState&) const = default;
+};
+
+std::vector<DatasetState> statesOf(TdmMain& dm)
+{
+    std::vector<DatasetState> states;
+    for (const Dataset* d : {&dm.cdsDyr, &dm.cdsDyrList, &dm.cdsUdstiller, &dm.cdsUdstilSrch, &dm.cdsPoint,
+                             &dm.cdsRacer, &dm.cdsVarlist, &dm.cdsSkue, &dm.cdsForening})
+        states.push_back({d->recNo(), d->recordCount(), d->filtered(), d->orderFields()});
+    return states;
+}
+
+} // namespace
+
+TEST_F(EntryListTest, PrintoutsLeaveTheSharedDatasetsAsTheyWere)
+{
+    show.dm().cdsUdstiller.moveTo(1);
+    show.dm().cdsDyrList.moveTo(4);
+    show.dm().cdsRacer.moveTo(2);
+    const auto before = statesOf(show.dm());
+    entryList({true, true, false});
+    EXPECT_TRUE(statesOf(show.dm()) == before);
+    overview({OverviewLayout::List, true, true});
+    overview({OverviewLayout::Labels3x8, false, false});
+    EXPECT_TRUE(statesOf(show.dm()) == before);
+}
+
+// The list breaks its page before the last two lines, the header again on the next page; the footer on each.
+TEST_F(ExhibitorOverviewTest, TheListGoesOnOverPagesUnderItsHeader)
+{
+    addExhibitors(60);
+    const Document document = overview({OverviewLayout::List, false, true});
+    ASSERT_EQ(document.pageCount(), 2);
+    int listed = 0;
+    for (int p = 0; p < 2; ++p) {
+        const QString text = pageText(document.pages[size_t(p)]);
+        EXPECT_EQ(text.count(QStringLiteral("Udstilleroversigt")), 1);
+        EXPECT_EQ(text.count(QStringLiteral("Navn|Adresse|By|Telefon")), 1);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Side %1").arg(p + 1)));
+        listed += text.count(QStringLiteral("|7100  Vejle|"));
+    }
+    EXPECT_EQ(listed, 60) << "every exhibitor once";
+}
