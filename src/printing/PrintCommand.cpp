@@ -363,10 +363,6 @@ int runPrintCommand(const QStringList& arguments, QTextStream& out, QTextStream&
             prepareTexts(*dm, command.choice, *fonts);
         }
         messages.forgive();
-        if (command.choice.printout == poCombined1) {
-            command.choice.overviewOnlyWithAnimals = true;
-            command.choice.catalogueOverview = false;
-        }
         const std::optional<Document> document = renderChoice(*dm, command.choice);
         if (!document || messages.failed())
             throw Error(QStringLiteral("Udskriften blev ikke færdig; %1 er ikke skrevet.")

@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "printing/Catalogue.h"
+#include "printing/Combined.h"
 #include "printing/EntryCards.h"
 #include "printing/EntryList.h"
 #include "printing/ExhibitorOverview.h"
@@ -126,27 +127,9 @@ PageSetup pageSetupFor(const PrintChoice& choice)
     return setup(Paper::A4, Orientation::Portrait, 1.5, 1.5, 1.5);
 }
 
-bool printoutAvailable(int number)
-{
-    switch (number) {
-    case poJudgesList:
-    case poCageCardList:
-    case poCashierList:
-    case poCatalogue:
-    case poPointsList:
-    case poStatistics:
-    case poForSale:
-    case poJudgingCards:
-    case poEntryCards:
-    case poTrophyList:
-    case poTrophySigns:
-    case poHonourPrizeList:
-    case poHonourPrizeSigns: return true;
-    default: return false;
-    }
-}
+bool printoutAvailable(int number) { return number >= 1 && number <= printoutCount; }
 
-bool catalogueOverviewAvailable() { return false; }
+bool catalogueOverviewAvailable() { return true; }
 
 void printChoice(Canvas& canvas, TdmMain& dm, const PrintChoice& choice)
 {
@@ -193,6 +176,18 @@ void printChoice(Canvas& canvas, TdmMain& dm, const PrintChoice& choice)
         printHonourPrizeSigns(canvas, dm, HonourPrizeSignOptions{s.fourPerPage, s.frame, s.verticalText});
         return;
     }
+    case poCombined1: {
+        Combined1Options o;
+        o.pageNumbers = choice.pageNumbers;
+        o.catalogue = catalogueOptions(choice);
+        // The combined print ends with its own overview of the exhibitors with animals; the catalogue's would
+        // repeat it.
+        o.catalogue.exhibitorOverview = false;
+        o.overview = ExhibitorOverviewOptions{overviewLayout(choice.overviewLayout), true, choice.pageNumbers};
+        printCombined1(canvas, dm, o);
+        return;
+    }
+    case poCombined2: printCombined2(canvas, dm, Combined2Options{choice.pageNumbers}); return;
     default: break;
     }
     throw Error(QStringLiteral("Udskriften \"%1\" kan ikke laves i denne udgave af programmet.")

@@ -9,10 +9,18 @@
 #include "common/uGlobal.h"
 #include "data/dataset/EditScope.h"
 #include "printing/Catalogue.h"
+#include "printing/Combined.h"
+#include "printing/EntryCards.h"
+#include "printing/EntryList.h"
+#include "printing/ExhibitorOverview.h"
+#include "printing/ForSale.h"
 #include "printing/HonourPrizes.h"
 #include "printing/JudgingCards.h"
+#include "printing/PointsList.h"
 #include "printing/PrintCommand.h"
 #include "printing/PrintJobs.h"
+#include "printing/ShowLists.h"
+#include "printing/Statistics.h"
 #include "printing/Trophies.h"
 #include "printing/frmPrintWizard.h"
 
@@ -224,6 +232,40 @@ TEST(PrintJobs, PageSetupAgreesWithThePrintouts)
         EXPECT_TRUE(sameSetup(pageSetupFor(c),
                               judgingCardPageSetup({layout == CardLayout::A5 ? CardPaper::A5 : CardPaper::A4Two})));
     }
+    const auto same = [](int printout, const std::function<void(PrintChoice&)>& choose, const PageSetup& own) {
+        PrintChoice c;
+        c.printout = printout;
+        if (choose)
+            choose(c);
+        return sameSetup(pageSetupFor(c), own);
+    };
+    for (bool portrait : {false, true})
+        EXPECT_TRUE(same(
+            poEntryList, [portrait](PrintChoice& c) { c.entryPortrait = portrait; },
+            entryListPageSetup({false, false, portrait})))
+            << portrait;
+    const std::pair<ExhibitorLayout, OverviewLayout> layouts[] = {
+        {ExhibitorLayout::List, OverviewLayout::List},
+        {ExhibitorLayout::Labels37, OverviewLayout::Labels3x7},
+        {ExhibitorLayout::Labels38, OverviewLayout::Labels3x8},
+        {ExhibitorLayout::Labels36, OverviewLayout::Labels3x6}};
+    for (const auto& [mine, theirs] : layouts) {
+        const auto choose = [mine](PrintChoice& c) { c.overviewLayout = mine; };
+        EXPECT_TRUE(same(poExhibitorOverview, choose, exhibitorOverviewPageSetup({theirs, false, false})));
+        Combined1Options combined;
+        combined.overview.layout = theirs;
+        EXPECT_TRUE(same(poCombined1, choose, combined1PageSetup(combined)));
+    }
+    EXPECT_TRUE(same(poJudgesList, {}, judgesListPageSetup()));
+    EXPECT_TRUE(same(poCageCardList, {}, cageCardListPageSetup()));
+    EXPECT_TRUE(same(poCashierList, {}, cashierListPageSetup()));
+    EXPECT_TRUE(same(poPointsList, {}, pointsListPageSetup()));
+    EXPECT_TRUE(same(poTrophyList, {}, trophyListPageSetup()));
+    EXPECT_TRUE(same(poStatistics, {}, statisticsPageSetup()));
+    EXPECT_TRUE(same(poForSale, {}, forSalePageSetup()));
+    EXPECT_TRUE(same(poHonourPrizeList, {}, honourPrizeListPageSetup()));
+    EXPECT_TRUE(same(poCombined2, {}, combined2PageSetup()));
+    EXPECT_TRUE(same(poEntryCards, {}, entryCardsPageSetup()));
     for (bool four : {false, true}) {
         c.printout = poTrophySigns;
         c.trophySigns.fourPerPage = four;
@@ -436,6 +478,16 @@ TEST(PrintCommandLine, OptionsBecomeTheDialogsChoice)
          }},
         {args({"--print", "13", "--uden-lodret-tekst", "--rtf", "s.rtf", "skue"}),
          [](const PrintChoice& c) { return !c.honourSigns.verticalText && c.trophySigns.verticalText; }},
+        {args({"--print", "5", "--udstilleroversigt", "--pdf", "k.pdf", "skue"}),
+         [](const PrintChoice& c) { return c.catalogueOverview; }},
+        {args({"--print", "15", "--labels", "3x8", "--forside", "--pdf", "k.pdf", "skue"}),
+         [](const PrintChoice& c) { return c.overviewLayout == ExhibitorLayout::Labels38 && c.catalogueFrontPage; }},
+        {args({"--print", "11", "--kun-med-dyr", "--labels", "3x6", "--pdf", "l.pdf", "skue"}),
+         [](const PrintChoice& c) {
+             return c.overviewOnlyWithAnimals && c.overviewLayout == ExhibitorLayout::Labels36;
+         }},
+        {args({"--print", "1", "--uden-alder", "--til-salg", "--lodret", "--pdf", "a.pdf", "skue"}),
+         [](const PrintChoice& c) { return c.entryOmitAge && c.entryForSale && c.entryPortrait; }},
         {args({"--print", "14", "--a4", "--stambog", "--pdf", "c.pdf", "skue"}),
          [](const PrintChoice& c) { return c.cards == CardLayout::A4Two && c.cardsHerdBook; }},
     };
@@ -475,6 +527,13 @@ TEST(PrintCommandLine, WhatCannotBeUsedIsSaidInDanish)
         {{"--print", "5", "--farve", "--pdf", "x.pdf", "skue"}, "Ukendt tilvalg \"--farve\"; se skue --help."},
         {{"--print", "2", "--forside", "--pdf", "x.pdf", "skue"},
          "Tilvalget --forside hører ikke til udskrift nr. 2 (Dommerliste)."},
+        {{"--print", "11", "--labels", "4x4", "--pdf", "x.pdf", "skue"},
+         "--labels skal være 3x7, 3x8 eller 3x6, ikke \"4x4\"."},
+        // Combined print 1 always lists only the exhibitors with animals, and never the catalogue's own overview.
+        {{"--print", "15", "--kun-med-dyr", "--pdf", "x.pdf", "skue"},
+         "Tilvalget --kun-med-dyr hører ikke til udskrift nr. 15 (Kombinations udskrift 1)."},
+        {{"--print", "15", "--udstilleroversigt", "--pdf", "x.pdf", "skue"},
+         "Tilvalget --udstilleroversigt hører ikke til udskrift nr. 15 (Kombinations udskrift 1)."},
         {{"--print", "6", "--per-side", "150", "--pdf", "x.pdf", "skue"},
          "--per-side skal være 100, 200 eller 300, ikke \"150\"."},
     };
@@ -564,6 +623,27 @@ TEST_F(PrintCommandRun, CatalogueToPdf)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(document->pages.size()))))
         << str(info);
     EXPECT_EQ(text.count(QLatin1Char('\f')), int(document->pages.size()));
+}
+
+// Every printout of the dialog gives its pages through the one dispatch, on paper of its set-up.
+TEST_F(PrintCommandRun, EveryPrintoutThroughTheDispatch)
+{
+    show->fixture().open();
+    QTemporaryDir fontsDir;
+    QSettings fonts(fontsDir.filePath(QStringLiteral("fonts.ini")), QSettings::IniFormat);
+    for (int n = 1; n <= printoutCount; ++n) {
+        PrintChoice choice;
+        choice.printout = n;
+        prepareTexts(show->dm(), choice, fonts);
+        DialogSeam::takeShown();
+        const std::optional<Document> document = renderChoice(show->dm(), choice);
+        ASSERT_TRUE(document.has_value()) << n;
+        EXPECT_GT(document->pageCount(), 0) << n;
+        const PageSetup setup = pageSetupFor(choice);
+        EXPECT_NEAR(document->pages.front().width, setup.pageWidth(), 0.01) << n;
+        EXPECT_NEAR(document->pages.front().height, setup.pageHeight(), 0.01) << n;
+        EXPECT_EQ(DialogSeam::takeTexts(), QStringList()) << n;
+    }
 }
 
 TEST_F(PrintCommandRun, ShowThatIsNotThereWritesNothing)
