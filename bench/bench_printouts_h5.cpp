@@ -11,10 +11,10 @@
 #include "printing/ExhibitorOverview.h"
 #include "printing/ReportWriters.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -65,12 +65,14 @@ double peakResidentMb()
     return 0;
 }
 
+// Into a file as the program writes it (TMPDIR), so that the PDF's bytes do not count as the process's memory.
 qint64 toPdf(const Document& document)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writePdf(document, buffer, DocumentInfo());
-    return buffer.size();
+    QTemporaryFile file;
+    file.open();
+    writePdf(document, file, DocumentInfo());
+    file.flush();
+    return file.size();
 }
 
 template <typename Options>

@@ -307,6 +307,19 @@ TEST_F(ExhibitorOverviewTest, LabelsSitInsideTheirLabelsOnTheSheet)
                 offset = w->yMin - place.top;
             EXPECT_NEAR(w->yMin - place.top, *offset, 0.05);
         }
+        // Every word of every address inside the label it starts in, laid over the sheet's geometry.
+        const double columnWidth = (setup.pageWidth() - setup.left - setup.right) / 3;
+        for (const Word& w : words) {
+            SCOPED_TRACE(w.text.toStdString());
+            const int column = int((w.xMin - setup.left) / columnWidth);
+            const int row = int((w.yMin - setup.top) / sheet.pitch);
+            ASSERT_TRUE(column >= 0 && column < 3 && row >= 0 && row < sheet.rows);
+            const LabelPlace place =
+                labelPlace(sheet, (w.page - 1) * 3 * sheet.rows + column * sheet.rows + row, setup);
+            EXPECT_GE(w.xMin, place.left + 1.0 - 0.05);
+            EXPECT_LE(w.xMax, place.left + columnWidth);
+            EXPECT_LE(w.yMax, place.top + sheet.pitch);
+        }
     }
 }
 
