@@ -951,4 +951,180 @@ TEST_F(ResultPrintouts, CombinedPrintsLeaveNoEmptyPageForAnEmptyPrizeTable)
     EXPECT_EQ(document->pageCount(), 1);
 }
 
+// ------------------------------------------------------------------------------------------------ long lists, logo
+
+// Lines of the font still free on a page below its lowest text other than the footer, after `advance` lines.
+int linesLeftBelow(const Page& page, const PageSetup& setup, double size, int advance)
+{
+    static const QRegularExpression footer(QStringLiteral("^Side \\d+$"));
+    float lowest = 0;
+    for (const Item& item : page.items) {
+        if (item.kind == ItemKind::Text && !footer.match(page.textOf(item).toString()).hasMatch())
+            lowest = std::max(lowest, item.y1);
+    }
+    Canvas probe(setup);
+    probe.setFont(QStringLiteral("Arial"), size);
+    probe.setY(lowest);
+    probe.newLine(advance);
+    return probe.linesLeft();
+}
+
+TEST_F(ResultPrintouts, LongListsBreakWhereTheirRowsNoLongerFit)
+{
+    TdmMain& dm = show.dm();
+    for (int i = 0; i < 40; ++i) {
+        Data::EditScope trophy(dm.cdsPokal, Data::EditScope::Append);
+        dm.cdsPokal.field(QStringLiteral("PokalNavn")).setValue(QStringLiteral("Pokal %1").arg(i));
+        dm.cdsPokal.field(QStringLiteral("Katalognumre")).setText(QStringLiteral("4"));
+        trophy.post();
+    }
+    // Fifty more places in class A's competition group, behind the computed ones.
+    const Data::RecordPtr single = dm.cdsPraemie.lookup(QStringLiteral("Katalognr"), show.numbers.value("UA"));
+    ASSERT_TRUE(single);
+    for (int i = 0; i < 50; ++i) {
+        auto copy = std::make_shared<Data::Record>(*single);
+        copy->values[dm.cdsPraemie.fieldIndex(QStringLiteral("Uniquekey"))] = QStringLiteral("HVXEKSTRA%1").arg(i);
+        copy->values[dm.cdsPraemie.fieldIndex(QStringLiteral("Praemienr"))] = 100 + i;
+        dm.cdsPraemie.store()->insert(copy);
+    }
+
+    const auto trophyListFrom = [&](int lines) {
+        return render(trophyListPageSetup(), [&](Canvas& c) {
+            c.setFont(QStringLiteral("Arial"), 11);
+            c.home();
+            c.newLine(lines);
+            printTrophyList(c, dm, {true, false});
+        });
+    };
+    const auto trophyName = [](const Page& page, const Item& item) {
+        return page.textOf(item).startsWith(QStringLiteral("Pokal "));
+    };
+    const auto prizeNumber = [](const Page& page, const Item& item) {
+        bool number = false;
+        (void)page.textOf(item).toInt(&number);
+        return number && item.x1 < 2.5f; // the "Nr." column
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<std::optional<Document>()> make;
+        double size;
+        int advance;  // lines from the last row's baseline to where the next row would begin
+        int mostLeft; // the break comes with this many lines left or fewer
+        std::function<bool(const Page&, const Item&)> isRow;
+        int leastAtRow; // and no row begins with fewer lines left
+    } cases[] = {
+        {"trophies: three lines each, a new page at 2 lines left",
+         [&] {
+             return trophyList({true, true});
+         },
+         11, 2, 2, trophyName, 3},
+        // Without the header, and a line or two further down, the rows fall on every line of their cycle of three.
+        {"trophies without the header", [&] { return trophyListFrom(0); }, 11, 2, 2, trophyName, 3},
+        {"trophies a line down", [&] { return trophyListFrom(1); }, 11, 2, 2, trophyName, 3},
+        {"trophies two lines down", [&] { return trophyListFrom(2); }, 11, 2, 2, trophyName, 3},
+        {"prizes: a new page below 4 lines left", [&] { return prizeList({true}); }, 10, 1, 3, prizeNumber, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto document = c.make();
+        ASSERT_TRUE(document);
+        ASSERT_GE(document->pageCount(), 3);
+        const PageSetup setup = trophyListPageSetup();
+        int filled = 0;
+        for (int p = 0; p < document->pageCount(); ++p) {
+            const Page& page = document->pages[size_t(p)];
+            int rows = 0;
+            for (const Item& item : page.items) {
+                if (item.kind != ItemKind::Text || !c.isRow(page, item))
+                    continue;
+                ++rows;
+                Canvas probe(setup);
+                probe.setFont(QStringLiteral("Arial"), c.size);
+                probe.setY(item.y1);
+                EXPECT_GE(probe.linesLeft(), c.leastAtRow)
+                    << "page " << p + 1 << ": " << page.textOf(item).toString().toStdString();
+            }
+            if (rows < 10 || p + 1 == document->pageCount())
+                continue; // a section's short last page, or the end
+            const int left = linesLeftBelow(page, setup, c.size, c.advance);
+            EXPECT_LE(left, c.mostLeft) << "page " << p + 1;
+            ++filled;
+            if (c.isRow(page, page.items.front()))
+                continue;
+            // The next page begins with its header.
+            const QStringList next = pageTexts(document->pages[size_t(p) + 1]);
+            EXPECT_TRUE(next.contains(QStringLiteral("Pokalliste")) ||
+                        next.join('|').contains(QStringLiteral("Ærespræmieliste - Klasse A")));
+        }
+        EXPECT_GE(filled, 1);
+    }
+    // Every trophy's name, then its winner on the same page.
+    const Document trophies = *trophyList({true, true});
+    for (const Page& page : trophies.pages) {
+        const QStringList texts = pageTexts(page);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (texts[i].startsWith(QStringLiteral("Pokal "))) {
+                // Empty cells leave no text.
+                EXPECT_EQ(texts.value(i + 1).toStdString(), "Ida Ødegaard, Ærøskøbing") << texts[i].toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(ResultPrintouts, TheLogoNarrowsTheSignsHeading)
+{
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(logo));
+    TdmMain& dm = show.dm();
+    struct Case
+    {
+        const char* what;
+        TrophySignOptions options;
+        bool logo;
+        double logoLeft;      // from the slot's left; the logo's top is 0.5 below the slot's
+        double headingMiddle; // the heading stop's middle from the slot's left
+    } cases[] = {
+        {"small", {true, true, true}, true, 0.5, 3.5 + 3.5},
+        {"small, no logo", {true, true, true}, false, 0, 0.5 + 5},
+        {"large", {false, true, true}, true, 3.5, 5.5 + 5},
+        {"large, no logo", {false, true, true}, false, 0, 3.5 + 6},
+        {"large, no word", {false, true, false}, true, 3.5 - 1.4, 5.5 - 1.4 + 5},
+        {"large, no word, no logo", {false, true, false}, false, 0, 3.5 - 1.4 + 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        poke(dm.cdsForening, Rows::firstRow(dm.cdsForening).record(), "Logo", c.logo ? logo : QString());
+        for (const bool trophies : {true, false}) {
+            const auto document = trophies
+                                      ? trophySigns(c.options)
+                                      : prizeSigns({c.options.fourPerPage, c.options.frame, c.options.verticalText});
+            ASSERT_TRUE(document);
+            const Page& page = document->pages[0];
+            const double pw = page.width, ph = page.height;
+            const Signs::Slot slot = Signs::slot(0, c.options.fourPerPage, pw, ph);
+            int pictures = 0;
+            for (const Item& item : page.items) {
+                const bool inSlot = item.y1 < slot.top + slot.height && item.x1 < slot.left + slot.width;
+                if (item.kind == ItemKind::Picture && inSlot) {
+                    ++pictures;
+                    EXPECT_NEAR(item.x1, slot.left + c.logoLeft, 0.01);
+                    EXPECT_NEAR(item.y1, slot.top + 0.5, 0.01);
+                    EXPECT_NEAR(item.x2 - item.x1, 2, 0.01);
+                    EXPECT_NEAR(item.y2 - item.y1, 2, 0.01);
+                }
+                if (item.kind == ItemKind::Text && page.textOf(item) == QStringLiteral("Roskilde Kaninavlerforening") &&
+                    inSlot) {
+                    EXPECT_NEAR(item.x1 + item.x2 / 2, slot.left + c.headingMiddle, 0.01);
+                    EXPECT_NEAR(item.y1, slot.top + 1, 0.01) << "the heading's first baseline";
+                }
+            }
+            EXPECT_EQ(pictures, c.logo ? 1 : 0);
+        }
+    }
+}
+
 } // namespace
