@@ -13,7 +13,9 @@
 #include "printing/Catalogue.h"
 #include "printing/PrintJobs.h"
 #include "printing/ShowLists.h"
+#include "printing/frmPreview.h"
 #include "printing/frmPrint.h"
+#include "printing/frmPrintSetup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -250,6 +252,66 @@ private slots:
             if (item.kind == ItemKind::Text)
                 front << document->pages.front().textOf(item).toString();
         QVERIFY2(front.join(' ').contains(QStringLiteral("Sjællandsk Vinterskue")), qPrintable(front.join('|')));
+    }
+
+    // Combined print 1 goes through the catalogue's page to the overview's, with the overview of exhibitors with
+    // animals ticked and the catalogue's own overview off; back on the first page the catalogue alone offers its
+    // overview again.
+    void combinedPrintThroughItsPages()
+    {
+        TPrintForm form(m_show->dm());
+        auto* own = child<QCheckBox>(form, QStringLiteral("chkOption5UdskrivUdstilleroversigt"));
+        auto* withAnimals = child<QCheckBox>(form, QStringLiteral("chkOption11AlleMedTilmeldteDyr"));
+        choose(form, poCatalogue);
+        pressOk(form);
+        own->click();
+        QVERIFY(own->isChecked());
+        child<QPushButton>(form, QStringLiteral("btnCancel"))->click();
+
+        choose(form, poCombined1);
+        QCOMPARE(ok(form), QStringLiteral(">> &Næste"));
+        pressOk(form);
+        QCOMPARE(pageShown(form), QStringLiteral("Katalog"));
+        QVERIFY(!own->isEnabled());
+        QVERIFY(!own->isChecked());
+        QVERIFY(withAnimals->isChecked());
+        pressOk(form);
+        QCOMPARE(pageShown(form), QStringLiteral("Udstilleroversigt"));
+        child<QRadioButton>(form, QStringLiteral("chkOption11Labels37"))->click();
+        const PrintChoice choice = form.choice();
+        QVERIFY(!choice.catalogueOverview);
+        QVERIFY(choice.overviewOnlyWithAnimals);
+        QCOMPARE(choice.overviewLayout, ExhibitorLayout::Labels37);
+
+        child<QPushButton>(form, QStringLiteral("btnCancel"))->click();
+        choose(form, poCatalogue);
+        pressOk(form);
+        QVERIFY(own->isEnabled());
+    }
+
+    // Without a test's runner the printout goes through the set-up window, the status window and the preview.
+    void throughThePrintWindows()
+    {
+        TPrintForm::setRunner({});
+        TPrintForm form(m_show->dm());
+        choose(form, poStatistics);
+        int pages = 0;
+        whenShown<TPrintSetupForm>([&pages](TPrintSetupForm& setup) {
+            QCOMPARE(setup.windowTitle(), QStringLiteral("Printer opsætning"));
+            whenShown<TPreviewForm>([&pages](TPreviewForm& preview) {
+                pages = preview.pageCount();
+                preview.reject();
+            });
+            child<QPushButton>(setup, QStringLiteral("btnOk"))->click();
+        });
+        form.show();
+        pressOk(form);
+        QVERIFY(pages > 0);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        TPrintForm::setRunner([this](const ReportRun& run, QWidget*) {
+            m_runs << run;
+            return true;
+        });
     }
 
     void errorInThePrintoutKeepsTheDialogOpen()
