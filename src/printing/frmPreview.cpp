@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
@@ -36,6 +38,67 @@ const QString applicationTitle = QStringLiteral("Vizav Rodor uverove");
 QString filterOf(const WriterInfo& writer)
 {
     return QStringLiteral("%1 (%2)").arg(writer.displayName, writer.patterns.join(QLatin1Char(' ')));
+}
+
+enum class Drawn
+{
+    Print,
+    ZoomIn,
+    ZoomOut,
+    PageWidth,
+    WholePage,
+};
+
+// The few tool bar pictures the style has nothing fitting for, drawn where no icon theme supplies them.
+QIcon drawnIcon(Drawn kind)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(40, 40, 40), 1.6);
+    painter.setPen(pen);
+    switch (kind) {
+    case Drawn::Print:
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(7, 3, 10, 7));
+        painter.setBrush(QColor(150, 150, 150));
+        painter.drawRoundedRect(QRectF(3, 9, 18, 9), 2, 2);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(7, 15, 10, 6));
+        break;
+    case Drawn::ZoomIn:
+    case Drawn::ZoomOut:
+        painter.drawEllipse(QRectF(3, 3, 13, 13));
+        pen.setWidthF(3);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(15, 15), QPointF(21, 21));
+        pen.setWidthF(1.8);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(6.5, 9.5), QPointF(12.5, 9.5));
+        if (kind == Drawn::ZoomIn)
+            painter.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 12.5));
+        break;
+    case Drawn::PageWidth:
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(4, 2, 16, 20));
+        painter.drawLine(QPointF(6, 12), QPointF(18, 12));
+        painter.drawLine(QPointF(6, 12), QPointF(9, 9));
+        painter.drawLine(QPointF(6, 12), QPointF(9, 15));
+        painter.drawLine(QPointF(18, 12), QPointF(15, 9));
+        painter.drawLine(QPointF(18, 12), QPointF(15, 15));
+        break;
+    case Drawn::WholePage:
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(6, 4, 12, 16));
+        painter.drawLine(QPointF(2, 6), QPointF(2, 2));
+        painter.drawLine(QPointF(2, 2), QPointF(6, 2));
+        painter.drawLine(QPointF(22, 18), QPointF(22, 22));
+        painter.drawLine(QPointF(22, 22), QPointF(18, 22));
+        break;
+    }
+    painter.end();
+    return QIcon(pixmap);
 }
 
 QString zoomText(double zoom) { return QString::number(zoom, 'f', 1); }
@@ -62,42 +125,46 @@ TPreviewForm::~TPreviewForm() = default;
 
 void TPreviewForm::buildActions()
 {
-    auto make = [this](const QString& text, const QString& hint, const char* name, QStyle::StandardPixmap pixmap,
-                       const QString& theme, std::function<void()> command) {
+    auto make = [this](const QString& text, const QString& hint, const char* name, const QIcon& icon,
+                       std::function<void()> command) {
         auto* action = new QAction(text, this);
         action->setObjectName(QLatin1String(name));
         action->setToolTip(hint);
         action->setStatusTip(hint);
-        action->setIcon(QIcon::fromTheme(theme, style()->standardIcon(pixmap)));
+        action->setIcon(icon);
         connect(action, &QAction::triggered, this, [command = std::move(command)] { Gui::runGuarded(command); });
         return action;
     };
-    actOpen = make(QStringLiteral("Å&bn"), QStringLiteral("Åbn anden rapport"), "actOpen", QStyle::SP_DialogOpenButton,
-                   QStringLiteral("document-open"), [this] { openSnapshot(); });
-    actSave = make(QStringLiteral("&Gem som"), QStringLiteral("Gem rapport"), "actSave", QStyle::SP_DialogSaveButton,
-                   QStringLiteral("document-save-as"), [this] { saveAs(); });
+    auto styled = [this](const QString& theme, QStyle::StandardPixmap pixmap) {
+        return QIcon::fromTheme(theme, style()->standardIcon(pixmap));
+    };
+    auto drawn = [](const QString& theme, Drawn picture) { return QIcon::fromTheme(theme, drawnIcon(picture)); };
+    actOpen = make(QStringLiteral("Å&bn"), QStringLiteral("Åbn anden rapport"), "actOpen",
+                   styled(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton), [this] { openSnapshot(); });
+    actSave = make(QStringLiteral("&Gem som"), QStringLiteral("Gem rapport"), "actSave",
+                   styled(QStringLiteral("document-save-as"), QStyle::SP_DialogSaveButton), [this] { saveAs(); });
     actPrint = make(QStringLiteral("&Udskriv"), QStringLiteral("Udskriv rapport"), "actPrint",
-                    QStyle::SP_FileDialogListView, QStringLiteral("document-print"), [this] { printPages(); });
-    actClose = make(QStringLiteral("&Afslut"), QStringLiteral("Afslut"), "actClose", QStyle::SP_DialogCloseButton,
-                    QStringLiteral("window-close"), [this] { accept(); });
+                    drawn(QStringLiteral("document-print"), Drawn::Print), [this] { printPages(); });
+    actClose = make(QStringLiteral("&Afslut"), QStringLiteral("Afslut"), "actClose",
+                    styled(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton), [this] { accept(); });
     actFirst = make(QStringLiteral("&Første"), QStringLiteral("Gå til første side"), "actFirst",
-                    QStyle::SP_MediaSkipBackward, QStringLiteral("go-first"), [this] { firstPage(); });
+                    styled(QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward), [this] { firstPage(); });
     actPrevious = make(QStringLiteral("Fo&rrige"), QStringLiteral("Gå til forrige side"), "actPrevious",
-                       QStyle::SP_MediaSeekBackward, QStringLiteral("go-previous"), [this] { previousPage(); });
+                       styled(QStringLiteral("go-previous"), QStyle::SP_MediaSeekBackward), [this] { previousPage(); });
     actNext = make(QStringLiteral("&Næste"), QStringLiteral("Gå til næste side"), "actNext",
-                   QStyle::SP_MediaSeekForward, QStringLiteral("go-next"), [this] { nextPage(); });
+                   styled(QStringLiteral("go-next"), QStyle::SP_MediaSeekForward), [this] { nextPage(); });
     actLast = make(QStringLiteral("&Sidste"), QStringLiteral("Gå til sidste side"), "actLast",
-                   QStyle::SP_MediaSkipForward, QStringLiteral("go-last"), [this] { lastPage(); });
+                   styled(QStringLiteral("go-last"), QStyle::SP_MediaSkipForward), [this] { lastPage(); });
     actGoTo = make(QStringLiteral("&Gå til side #"), QStringLiteral("Gå til side #"), "actGoTo",
-                   QStyle::SP_FileDialogContentsView, QStringLiteral("go-jump"), [this] { askPage(); });
-    actZoomIn = make(QStringLiteral("Zoom &ind"), QStringLiteral("Zoom ind (+)"), "actZoomIn", QStyle::SP_ArrowUp,
-                     QStringLiteral("zoom-in"), [this] { zoomIn(); });
-    actZoomOut = make(QStringLiteral("Zoom &ud"), QStringLiteral("Zoom ud (-)"), "actZoomOut", QStyle::SP_ArrowDown,
-                      QStringLiteral("zoom-out"), [this] { zoomOut(); });
+                   styled(QStringLiteral("go-jump"), QStyle::SP_FileDialogContentsView), [this] { askPage(); });
+    actZoomIn = make(QStringLiteral("Zoom &ind"), QStringLiteral("Zoom ind (+)"), "actZoomIn",
+                     drawn(QStringLiteral("zoom-in"), Drawn::ZoomIn), [this] { zoomIn(); });
+    actZoomOut = make(QStringLiteral("Zoom &ud"), QStringLiteral("Zoom ud (-)"), "actZoomOut",
+                      drawn(QStringLiteral("zoom-out"), Drawn::ZoomOut), [this] { zoomOut(); });
     actPageWidth = make(QStringLiteral("&Sidebredde"), QStringLiteral("Tilpas til sidebredde"), "actPageWidth",
-                        QStyle::SP_TitleBarMaxButton, QStringLiteral("zoom-fit-width"), [this] { fitPageWidth(); });
+                        drawn(QStringLiteral("zoom-fit-width"), Drawn::PageWidth), [this] { fitPageWidth(); });
     actWholePage = make(QStringLiteral("&Hele siden"), QStringLiteral("Tilpas til hele siden"), "actWholePage",
-                        QStyle::SP_TitleBarNormalButton, QStringLiteral("zoom-fit-best"), [this] { fitWholePage(); });
+                        drawn(QStringLiteral("zoom-fit-best"), Drawn::WholePage), [this] { fitWholePage(); });
 }
 
 void TPreviewForm::buildLayout()

@@ -26,10 +26,8 @@ PreviewPages::PreviewPages(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("PreviewPages"));
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(true);
-    QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Window, QColor(128, 128, 128));
-    viewport()->setPalette(pal);
+    // The grey ground is painted with the page; the viewport need not clear itself first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
 }
@@ -227,9 +225,10 @@ const QImage* PreviewPages::pictureOf(int page)
 
 void PreviewPages::paintEvent(QPaintEvent*)
 {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), QColor(128, 128, 128));
     if (!m_document || m_page == 0)
         return;
-    QPainter painter(viewport());
     const QSize page = pagePixels(m_page);
     const QSize content = contentSize();
     const QSize view = viewport()->size();
