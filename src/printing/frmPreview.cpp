@@ -487,8 +487,14 @@ bool printWithStatus(const Document& document, const PrintSettings& settings, co
     std::unique_ptr<QPrinter> printer = makePrinter(settings);
     TPrintStatusForm status(parent);
     status.show();
-    return printDocument(document, *printer, printJobFor(settings, pages),
-                         [&status](int page) { return status.pageStatus(TPrintStatusForm::printingText(), page); });
+    const bool printed = printDocument(document, *printer, printJobFor(settings, pages), [&status](int page) {
+        return status.pageStatus(TPrintStatusForm::printingText(), page);
+    });
+    if (!printed && !status.cancelled()) {
+        const QString name = printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
+        throw Error(QStringLiteral("Udskriften kunne ikke sendes til printeren \"%1\".").arg(name));
+    }
+    return printed;
 }
 
 void writeToFile(const Document& document, const PrintSettings& settings, const DocumentInfo& info)

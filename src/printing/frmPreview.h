@@ -117,7 +117,7 @@ struct ReportRun
 bool runReport(const ReportRun& run, QWidget* parent = nullptr);
 
 // Sends a document's pages to the printer the settings name, with the status window "Udskriver side %p".
-// False when "&Annuller" stopped it or the printer refused it.
+// False when "&Annuller" stopped it; a printer that refused the job throws Error in Danish.
 bool printWithStatus(const Document& document, const PrintSettings& settings, const QList<int>& pages,
                      QWidget* parent = nullptr);
 

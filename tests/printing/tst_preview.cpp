@@ -56,6 +56,7 @@ private slots:
     void enterPrintsThenCloses();
     void printsSelectedPagesAndCopies_data();
     void printsSelectedPagesAndCopies();
+    void aRefusedPrintSaysSo();
     void saveInEveryFormat_data();
     void saveInEveryFormat();
     void failedSaveSaysSo();
@@ -444,6 +445,31 @@ void TestPreview::printsSelectedPagesAndCopies()
     });
     QVERIFY(preview.printPages());
     QCOMPARE(pdfPages(printerFile()), expected);
+}
+
+void TestPreview::aRefusedPrintSaysSo()
+{
+    // A printer that cannot begin the job: its output goes into a folder that is a file.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("fil")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString output = dir.filePath(QStringLiteral("fil/printer.pdf"));
+    setPrinterFactory([output](const PrintSettings&) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(output);
+        return printer;
+    });
+    TPreviewForm preview(numberedPages(2));
+    preview.show();
+    whenShown<TPrintSetupForm>(
+        [](TPrintSetupForm* form) { form->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); });
+    preview.actPrint->trigger();
+    const QStringList texts = DialogSeam::takeTexts();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first(), QStringLiteral("Udskriften kunne ikke sendes til printeren \"%1\".").arg(output));
+    QVERIFY(preview.isVisible());
 }
 
 void TestPreview::saveInEveryFormat_data()
