@@ -8,6 +8,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -104,6 +106,54 @@ FrontPageFont boxFont(const QTextEdit* edit)
     f.font = edit->property("frontFont").value<QFont>();
     f.color = edit->property("frontColor").value<QColor>();
     return f;
+}
+
+// The font dialog with the colour beside it: a front-page box keeps both.
+bool askFont(QWidget* parent, FrontPageFont& font)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setWindowTitle(QStringLiteral("Skrifttype"));
+    auto* fonts = new QFontDialog(font.font, &dialog);
+    fonts->setObjectName(QStringLiteral("fontDialog"));
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts->setWindowFlags(Qt::Widget);
+    QColor color = font.color;
+    auto* swatch = new QLabel;
+    swatch->setObjectName(QStringLiteral("lbColor"));
+    swatch->setFixedSize(48, 20);
+    const auto showColor = [swatch, &color] {
+        swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid gray;").arg(color.name()));
+    };
+    showColor();
+    auto* colorButton = new QPushButton(QStringLiteral("&Farve..."));
+    colorButton->setObjectName(QStringLiteral("btnColor"));
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor chosen = QColorDialog::getColor(color, &dialog, QStringLiteral("Farve"));
+        if (chosen.isValid()) {
+            color = chosen;
+            showColor();
+        }
+    });
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnOk"));
+    buttons->addButton(QStringLiteral("&Annuller"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(colorButton);
+    colorRow->addWidget(swatch);
+    colorRow->addStretch(1);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fonts);
+    layout->addLayout(colorRow);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    font.font = fonts->currentFont();
+    font.color = color;
+    return true;
 }
 
 } // namespace
@@ -445,12 +495,8 @@ void TPrintForm::storeFonts()
 void TPrintForm::chooseFont(int box)
 {
     FrontPageFont font = boxFont(frontBox[box]);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font.font, this);
-    if (!ok)
-        return;
-    font.font = chosen;
-    setBoxFont(frontBox[box], font);
+    if (askFont(this, font))
+        setBoxFont(frontBox[box], font);
 }
 
 void TPrintForm::print()

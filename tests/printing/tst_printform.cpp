@@ -18,6 +18,8 @@
 #include "printing/frmPrintSetup.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -312,6 +315,51 @@ private slots:
             m_runs << run;
             return true;
         });
+    }
+
+    // A font chosen for a box is laid over its whole text and stored with the others when the catalogue prints.
+    void fontButton()
+    {
+        TPrintForm form(m_show->dm());
+        choose(form, poCatalogue);
+        pressOk(form);
+        child<QCheckBox>(form, QStringLiteral("chkOption5UdskrivForside"))->click();
+        pressOk(form);
+        // The dialog offers the installed families only.
+        const QString family = QFontDatabase::families().contains(QStringLiteral("DejaVu Serif"))
+                                   ? QStringLiteral("DejaVu Serif")
+                                   : QFontDatabase::families().value(0);
+        whenShown<QDialog>([family](QDialog& dialog) {
+            QCOMPARE(dialog.objectName(), QStringLiteral("FontDialog"));
+            QFont wanted(family, 24);
+            wanted.setItalic(true);
+            child<QFontDialog>(dialog, QStringLiteral("fontDialog"))->setCurrentFont(wanted);
+            child<QPushButton>(dialog, QStringLiteral("btnOk"))->click();
+        });
+        child<QPushButton>(form, QStringLiteral("btnFont5"))->click();
+        auto* forening = child<QTextEdit>(form, QStringLiteral("edForening"));
+        QCOMPARE(forening->font().family(), family);
+        QCOMPARE(forening->font().pointSize(), 24);
+        QVERIFY(forening->font().italic());
+        QTextDocument handed;
+        handed.setHtml(form.choice().frontPageTexts[fbForening]);
+        const QTextCharFormat format = handed.begin().begin().fragment().charFormat();
+        QCOMPARE(format.fontFamilies().toStringList().value(0), family);
+        QCOMPARE(format.fontPointSize(), 24.0);
+
+        // "Annuller" leaves the box as it was.
+        whenShown<QDialog>([](QDialog& dialog) {
+            child<QFontDialog>(dialog, QStringLiteral("fontDialog"))->setCurrentFont(QFont(QStringLiteral("Arial"), 8));
+            child<QPushButton>(dialog, QStringLiteral("btnCancel"))->click();
+        });
+        child<QPushButton>(form, QStringLiteral("btnFont5"))->click();
+        QCOMPARE(forening->font().pointSize(), 24);
+
+        pressOk(form);
+        QSettings stored(fontFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("Forening/FontName")).toString(), family);
+        QCOMPARE(stored.value(QStringLiteral("Forening/FontSize")).toInt(), 24);
+        QCOMPARE(stored.value(QStringLiteral("Forening/FontStyle")).toInt(), 2);
     }
 
     void errorInThePrintoutKeepsTheDialogOpen()
