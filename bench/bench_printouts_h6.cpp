@@ -88,6 +88,17 @@ void BM_EntryCardsPdf(benchmark::State& state)
 }
 BENCHMARK(BM_EntryCardsPdf)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The entry cards drawn into their pages, without the writer: what the layout itself costs.
+void BM_EntryCardsRender(benchmark::State& state)
+{
+    TdmMain& dm = show();
+    for (auto _ : state) {
+        const auto document = render(entryCardsPageSetup(), [&](Canvas& c) { printEntryCards(c, dm, {}); });
+        benchmark::DoNotOptimize(document->pageCount());
+    }
+}
+BENCHMARK(BM_EntryCardsRender)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CageCardListPdf(benchmark::State& state)
 {
     const CageCardListOptions options{true, cageCardInstructions(show())};

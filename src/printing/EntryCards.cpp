@@ -25,6 +25,7 @@ struct Column
 };
 
 constexpr double kTableLeft = 1.0;
+constexpr double kRowHeight = 0.9;
 const Column kColumns[] = {
     {"Kat.nr.", 1.5, Align::Center, Align::Center},
     {"Køn", 1.0, Align::Center, Align::Center},
@@ -167,16 +168,28 @@ void EntryCardWriter::pageTop(const Row& e, const Row& first)
     double x = kTableLeft;
     QString headings;
     for (const Column& col : kColumns) {
-        c.addTabAt(x, col.width, col.headerAlign, BoxLeft | BoxRight | BoxTop);
+        c.addTabAt(x, col.width, col.headerAlign);
         x += col.width;
         headings += QLatin1Char('\t') + QString::fromUtf8(col.heading);
     }
     c.gotoXY(kTableLeft, 5.9);
+    const double headerTop = c.lineTop();
     const double headerBottom = c.lineBottom();
     c.tabbedLine(headings);
 
-    // The rows follow directly under the headings.
+    // The rows follow directly under the headings. Every page holds its twelve rows, filled or empty, so the
+    // table's ruling (the headings' left, right and top sides, the rows' four) is drawn at once as one grid: the
+    // cells' shared sides once instead of each cell's own, which keeps a show's thousands of pages light.
     rowStops();
+    double right = kTableLeft;
+    for (const Column& col : kColumns) {
+        c.line(right, headerTop, right, headerBottom + kEntryCardRows * kRowHeight);
+        right += col.width;
+    }
+    c.line(right, headerTop, right, headerBottom + kEntryCardRows * kRowHeight);
+    c.line(kTableLeft, headerTop, right, headerTop);
+    for (int row = 0; row <= kEntryCardRows; ++row)
+        c.line(kTableLeft, headerBottom + row * kRowHeight, right, headerBottom + row * kRowHeight);
     c.setY(Rules::firstBaseline(headerBottom, c.lineHeight(), c.ascent(), c.descent()));
     rowsOnPage = 0;
 }
@@ -184,11 +197,11 @@ void EntryCardWriter::pageTop(const Row& e, const Row& first)
 void EntryCardWriter::rowStops()
 {
     c.setFont(kTimes, 12);
-    c.setLineHeight(0.9);
+    c.setLineHeight(kRowHeight);
     c.clearTabs();
     double x = kTableLeft;
     for (const Column& col : kColumns) {
-        c.addTabAt(x, col.width, col.rowAlign, BoxAll);
+        c.addTabAt(x, col.width, col.rowAlign);
         x += col.width;
     }
 }
@@ -226,10 +239,9 @@ void EntryCardWriter::form(const Row& e, const std::vector<const Row*>& animals)
         }
         animalRow(*a);
     }
-    while (rowsOnPage < kEntryCardRows) {
-        c.row(QStringList(int(std::size(kColumns)), QString()));
-        ++rowsOnPage;
-    }
+    // The empty ruled rows that fill the page are in its grid already.
+    c.newLine(kEntryCardRows - rowsOnPage);
+    rowsOnPage = kEntryCardRows;
 }
 
 void EntryCardWriter::run()

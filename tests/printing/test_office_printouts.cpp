@@ -554,14 +554,31 @@ TEST_F(OfficePrintouts, EntryCardPagesPerFormAndTheirNumbers)
             const qsizetype af = texts.indexOf(QStringLiteral("af"));
             EXPECT_EQ(texts.value(af + 1), QString::number(p + 1)) << "page within the form";
             EXPECT_EQ(texts.value(af + 2), QString::number(c.pages)) << "the form's page count";
-            int rows = 0, boxes = 0;
+            // The table's ruling: the headings' top and thirteen row edges across, fifteen column edges down.
+            std::vector<float> across;
+            int down = 0;
             for (const Item& item : holm[p]->items) {
-                if (item.kind == ItemKind::Text && item.x1 < 2.5f && holm[p]->textOf(item).toInt() > 100)
-                    ++rows;
-                if (item.kind == ItemKind::CellBox && item.x1 < 1.01f && item.flags == BoxAll)
-                    ++boxes;
+                if (item.kind != ItemKind::Line)
+                    continue;
+                if (item.y1 == item.y2 && std::abs(item.x1 - 1.0f) < 0.01f && std::abs(item.x2 - 28.8f) < 0.01f)
+                    across.push_back(item.y1);
+                if (item.x1 == item.x2 && item.y2 - item.y1 > 10)
+                    ++down;
             }
-            EXPECT_EQ(boxes, kEntryCardRows) << "twelve ruled rows on every page";
+            ASSERT_EQ(int(across.size()), kEntryCardRows + 2) << "twelve ruled rows on every page";
+            EXPECT_EQ(down, 15);
+            std::sort(across.begin(), across.end());
+            for (size_t i = 2; i < across.size(); ++i)
+                EXPECT_NEAR(across[i] - across[i - 1], 0.9, 1e-4) << "rows 0.9 cm high";
+            // Each filled row's number inside its own row, from the top.
+            int rows = 0;
+            for (const Item& item : holm[p]->items) {
+                if (item.kind != ItemKind::Text || item.x1 > 2.5f || holm[p]->textOf(item).toInt() <= 100)
+                    continue;
+                EXPECT_GT(item.y1, across[size_t(rows) + 1]);
+                EXPECT_LT(item.y1, across[size_t(rows) + 2]);
+                ++rows;
+            }
             EXPECT_EQ(rows, std::min(kEntryCardRows, c.animals - int(p) * kEntryCardRows));
             filled += rows;
         }
