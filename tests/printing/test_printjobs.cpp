@@ -646,6 +646,35 @@ TEST_F(PrintCommandRun, EveryPrintoutThroughTheDispatch)
     }
 }
 
+// Each file kind the command line offers, and a file that cannot be written.
+TEST_F(PrintCommandRun, EveryFileKind)
+{
+    const struct
+    {
+        const char* option;
+        const char* file;
+        const char* start; // what the file begins with
+    } kinds[] = {{"--pdf", "liste.pdf", "%PDF"},
+                 {"--txt", "liste.txt", ""},
+                 {"--html", "liste.html", "<!DOCTYPE html"},
+                 {"--rtf", "liste.rtf", "{\\rtf1"}};
+    for (const auto& k : kinds) {
+        const QString file = outDir.filePath(QString::fromLatin1(k.file));
+        ASSERT_EQ(run({"--print", "7", QString::fromLatin1(k.option), file, folder}), 0) << k.option << str(err);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << k.file;
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith(k.start)) << k.file << ": " << bytes.left(40).toStdString();
+        if (QLatin1String(k.option) == QLatin1String("--txt")) {
+            EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("Skuets vandrepokal"))) << bytes.toStdString();
+        }
+    }
+    const QString nowhere = outDir.filePath(QStringLiteral("ingen mappe/liste.pdf"));
+    EXPECT_EQ(run({"--print", "7", "--pdf", nowhere, folder}), 1);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
 TEST_F(PrintCommandRun, ShowThatIsNotThereWritesNothing)
 {
     const QString pdf = outDir.filePath(QStringLiteral("katalog.pdf"));
