@@ -10,6 +10,7 @@
 #include "printing/Catalogue.h"
 #include "printing/frmPreview.h"
 #include "printing/frmPreviewPages.h"
+#include "printing/frmPrintStatus.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -139,6 +140,33 @@ void BM_PreviewLastPage(benchmark::State& state)
     }
     state.counters["pages"] = ready.pageCount();
 }
+
+// What the status window adds to making 30,000 small pages (one per judging card): each page shows its number
+// and lets the events through, beside the same pages made without a window.
+void oneLinePages(Canvas& canvas)
+{
+    for (int page = 1; page <= 30000; ++page) {
+        if (page > 1)
+            canvas.newPage();
+        canvas.println(QStringLiteral("Kort %1").arg(page));
+    }
+}
+
+void BM_StatusWindowPages(benchmark::State& state)
+{
+    const PageSetup setup{Paper::A5, Orientation::Landscape, 1, 1, 1, 1};
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(render(setup, oneLinePages)->pageCount());
+        } else {
+            TPrintStatusForm status;
+            status.show();
+            benchmark::DoNotOptimize(status.makePages(setup, oneLinePages)->pageCount());
+        }
+    }
+}
+// 0: without the window; 1: with it.
+BENCHMARK(BM_StatusWindowPages)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 0: the plain 1,200 pages; 30000: the catalogue of 30,000 animals.
 BENCHMARK(BM_PreviewFirstPage)->Arg(0)->Arg(30000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -40,8 +40,15 @@ TPrintStatusForm::TPrintStatusForm(QWidget* parent, const QString& title) : QDia
 
 bool TPrintStatusForm::pageStatus(const QString& statusText, int page)
 {
-    lbStatus->setText(QString(statusText).replace(QLatin1String("%p"), QString::number(page)));
-    // The click on "&Annuller" waits in the queue until here; the window is modal, so it is the only input taken.
+    // The label is drawn anew at most some twenty times a second: a card print makes thousands of pages a second,
+    // and drawing each number cost more than making the page. A new kind of status shows at once.
+    if (statusText != m_statusText || !m_shown.isValid() || m_shown.elapsed() >= 50) {
+        m_statusText = statusText;
+        lbStatus->setText(QString(statusText).replace(QLatin1String("%p"), QString::number(page)));
+        m_shown.start();
+    }
+    // The click on "&Annuller" waits in the queue until here, every page; the window is modal, so it is the only
+    // input taken.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return !m_cancelled;
 }

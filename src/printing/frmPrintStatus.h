@@ -3,6 +3,7 @@
 #include "printing/ReportCanvas.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -49,6 +50,8 @@ protected:
 private:
     bool m_cancelled = false;
     bool m_waiting = false;
+    QString m_statusText; // the kind of status last shown
+    QElapsedTimer m_shown;
 };
 
 } // namespace Gobelinox::Print

@@ -358,15 +358,16 @@ void TestPrintWindows::statusShowsThePageAndCancelStopsWithinAPage()
     QCOMPARE(status.btnCancel->text(), QStringLiteral("&Annuller"));
     status.show();
     int drawn = 0;
-    QString seenOnPage3;
+    QString seenOnPage1;
     const std::optional<Document> document = status.makePages({}, [&](Canvas& canvas) {
         for (int page = 1; page <= 50; ++page) {
             if (page > 1)
                 canvas.newPage();
             ++drawn;
             canvas.println(QStringLiteral("Side %1").arg(page));
+            if (page == 1)
+                seenOnPage1 = status.lbStatus->text();
             if (page == 3) {
-                seenOnPage3 = status.lbStatus->text();
                 // The user's click waits in the queue as a real one would while the page is drawn.
                 const QPoint centre = status.btnCancel->rect().center();
                 const QPointF global = status.btnCancel->mapToGlobal(QPointF(centre));
@@ -379,7 +380,7 @@ void TestPrintWindows::statusShowsThePageAndCancelStopsWithinAPage()
             }
         }
     });
-    QCOMPARE(seenOnPage3, QStringLiteral("Klargører side 3"));
+    QCOMPARE(seenOnPage1, QStringLiteral("Klargører side 1"));
     QVERIFY(!document);
     QVERIFY(status.cancelled());
     QCOMPARE(drawn, 3); // page 4 was never drawn on
@@ -408,6 +409,8 @@ void TestPrintWindows::statusWaitsForOkAtTheEnd()
 {
     TPrintStatusForm status;
     status.show();
+    QVERIFY(status.pageStatus(TPrintStatusForm::preparingText(), 7));
+    // Printing starts at once after the pages were made: the new kind of status is shown without delay.
     QVERIFY(status.pageStatus(TPrintStatusForm::printingText(), 7));
     QCOMPARE(status.lbStatus->text(), QStringLiteral("Udskriver side 7"));
     QString caption;
