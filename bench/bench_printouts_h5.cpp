@@ -9,10 +9,13 @@
 #include "data/dmMainDb.h"
 #include "printing/EntryList.h"
 #include "printing/ExhibitorOverview.h"
+#include "printing/FontMap.h"
 #include "printing/ReportWriters.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
@@ -99,6 +102,72 @@ void BM_EntryListPdf(benchmark::State& state)
     runToPdf(state, entryListPageSetup(options), options, &printEntryList);
 }
 BENCHMARK(BM_EntryListPdf)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The landscape entry list drawn into its pages without a writer: what the layout itself costs.
+void BM_EntryListRender(benchmark::State& state)
+{
+    TdmMain& dm = showWith(30000);
+    const EntryListOptions options{false, true, false};
+    int pages = 0;
+    for (auto _ : state) {
+        const Document document =
+            *render(entryListPageSetup(options), [&](Canvas& c) { printEntryList(c, dm, options); });
+        pages = document.pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_EntryListRender)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor for the landscape entry list: its texts, lines and pictures drawn straight onto a QPdfWriter at their
+// final places (taken from a document made before the clock starts), without datasets or layout.
+void BM_EntryListPdfFloor(benchmark::State& state)
+{
+    TdmMain& dm = showWith(30000);
+    const EntryListOptions options{false, true, false};
+    const Document document = *render(entryListPageSetup(options), [&](Canvas& c) { printEntryList(c, dm, options); });
+    for (auto _ : state) {
+        QTemporaryFile file;
+        file.open();
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageSize(
+            QPageSize(QSizeF(document.pages[0].width * 10, document.pages[0].height * 10), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF());
+        const double dots = 1200 / 2.54;
+        std::vector<QFont> fonts;
+        for (const FontEntry& f : document.fonts) {
+            QFont font(FontMap::installedFamily(f.family));
+            font.setPointSizeF(f.size);
+            font.setBold(f.style & Bold);
+            font.setItalic(f.style & Italic);
+            fonts.push_back(font);
+        }
+        QPainter painter(&writer);
+        for (size_t p = 0; p < document.pages.size(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            const Page& page = document.pages[p];
+            for (const Item& item : page.items) {
+                const QPointF from(item.x1 * dots, item.y1 * dots), to(item.x2 * dots, item.y2 * dots);
+                switch (item.kind) {
+                case ItemKind::Text:
+                    painter.setFont(fonts[item.ref]);
+                    painter.drawText(from, page.textOf(item).toString());
+                    break;
+                case ItemKind::Line: painter.drawLine(from, to); break;
+                case ItemKind::CellBox:
+                case ItemKind::Frame:
+                case ItemKind::CheckBox: painter.drawRect(QRectF(from, to)); break;
+                case ItemKind::Picture: painter.drawImage(QRectF(from, to), document.pictures[item.ref]); break;
+                }
+            }
+        }
+        painter.end();
+        benchmark::DoNotOptimize(file.size());
+    }
+    state.counters["pages"] = document.pageCount();
+}
+BENCHMARK(BM_EntryListPdfFloor)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Argument: the layout (0 the list with page numbers, 1 labels 3x7, 2 labels 3x8, 3 labels 3x6).
 void BM_ExhibitorOverviewPdf(benchmark::State& state)
