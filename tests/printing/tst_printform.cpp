@@ -9,6 +9,9 @@
 #include "common/Errors.h"
 #include "common/uGlobal.h"
 #include "data/dmMainDb.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 #include "data/frmDb.h"
 #include "printing/Catalogue.h"
 #include "printing/PrintJobs.h"
@@ -433,6 +436,47 @@ private slots:
         main.miUdskrifter->trigger();
         QVERIFY(seen);
         QVERIFY(dmMain && dmMain->GeneralAfterPostActive);
+
+        // A change that can never be written (its exhibitor deleted meanwhile by another user): the show stays
+        // open as it was, the user is told, no dialog comes up and the hourglass is gone.
+        qint64 now = 0;
+        dm.setRetryEnvironment({[&now] { return now; }, [&now](int ms) { now += ms; }, [](int) { return 0; }});
+        Data::Dataset& exhibitors = dm.cdsUdstiller;
+        exhibitors.append();
+        exhibitors.field(QStringLiteral("Efternavn")).setValue(QStringLiteral("Jensen"));
+        exhibitors.post();
+        {
+            Fb::Database other;
+            other.setDatabaseName(uGlobal::Folders().DataFolder + QStringLiteral("Demo/SKUE.GDB"));
+            other.setParams(Data::DataStore::connectionParams(QStringLiteral("masterkey")));
+            other.connect();
+            Fb::Transaction tr(other);
+            Fb::Statement::exec(tr, QStringLiteral("delete from \"Udstiller\" where \"Uniquekey\" = ?"),
+                                {exhibitors.field(QStringLiteral("Uniquekey")).asString()});
+            tr.commit();
+        }
+        dm.GeneralAfterPostActive = false;
+        exhibitors.edit();
+        exhibitors.field(QStringLiteral("Telefon")).setValue(QStringLiteral("12345678"));
+        exhibitors.post();
+        DialogSeam::takeShown();
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* form = qobject_cast<TPrintForm*>(QApplication::activeModalWidget())) {
+                opened = true;
+                form->reject();
+            }
+        });
+        main.btnUdskrifter->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!opened);
+        const QStringList texts = DialogSeam::takeTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("Ikke alle ændringer kunne gemmes")), qPrintable(texts[0]));
+        QVERIFY(main.databaseOpen());
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        // Quitting gives the unwritten change up.
         DialogSeam::pushAnswer(Dialogs::mrYes);
         main.close();
     }
