@@ -4,6 +4,9 @@
 // transfer (the client's wait for the answer) and peer (the simulator's own handler time, which it logs and sends
 // in Server-Timing), and the requests that reached the simulator are counted.
 //
+// The participants window's two bulk flows: the login, fetch and import of a 30,000-animal entry-system show into an
+// empty show, and the take-over of 30,000 announced animals, each split into transfer, loading and writing.
+//
 // The benchmark starts its own simulator in the build folder and stops it at the end.
 #include "ShowGenerator.h"
 #include "SimulatorSupport.h"
@@ -11,9 +14,11 @@
 #include "common/Dialogs.h"
 #include "common/uGlobal.h"
 #include "data/FieldNames.h"
+#include "data/dataset/EditScope.h"
 #include "data/dmMainDb.h"
 #include "exchange/EntrySystem.h"
 #include "exchange/HerdBook.h"
+#include "exchange/ParticipantExchange.h"
 #include "exchange/WebClient.h"
 #include "widgets/WebWait.h"
 
@@ -301,6 +306,155 @@ void BM_FetchEntryParticipants(benchmark::State& state)
     state.counters["peer_ms"] = peer / n;
 }
 BENCHMARK(BM_FetchEntryParticipants)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// An empty show as the database window makes it, open as the program's data module, at the step of a show whose
+// participants are to be fetched.
+struct EmptyShow
+{
+    explicit EmptyShow(const QString& folder)
+    {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const Tools::ShowFiles files = Tools::copyShowFiles(QStringLiteral(SKUE_DATA_DIR), folder);
+        dm = std::make_unique<TdmMain>();
+        dm->store.configure(files.standard, files.member, files.show,
+                            Data::DataStore::connectionParams(QStringLiteral("masterkey")));
+        dm->OpenDatabase();
+        previous = dmMain;
+        dmMain = dm.get();
+        dm->UpdateSynchronizeStep(2);
+    }
+    ~EmptyShow()
+    {
+        dmMain = previous;
+        dm.reset();
+    }
+    EmptyShow(const EmptyShow&) = delete;
+    EmptyShow& operator=(const EmptyShow&) = delete;
+    std::unique_ptr<TdmMain> dm;
+    TdmMain* previous = nullptr;
+};
+
+// The login, the fetch of the participants and their groups and the import into an empty show, as the window's two
+// buttons run them (the timed figure). Apart, for the split: the answer fetched once more and only loaded, and the
+// import only worked out.
+void BM_FetchAndImportParticipants(benchmark::State& state)
+{
+    world();
+    double login = 0, fetch = 0, loading = 0, plan = 0, import = 0, peer = 0;
+    int exhibitors = 0, animals = 0, requests = 0;
+    for (auto _ : state) {
+        const EmptyShow show(g_cache->filePath(QStringLiteral("import")));
+        TdmMain& dm = *show.dm;
+        Data::Dataset participants(QStringLiteral("cdsTempDeltagere"));
+        Data::Dataset groups(QStringLiteral("cdsTempDyrGruppe"));
+        const int before = requestsSoFar();
+        QElapsedTimer clock;
+        clock.start();
+        auto c = Web::CreateWebClient();
+        const int status = Web::LoginEntrySystem(*c);
+        const double loggedIn = msSince(clock);
+        if (!Web::LoginSucceeded(*c, status))
+            state.SkipWithError(("login: " + Web::LastWebError.toStdString()).c_str());
+        const int result = EntrySystem::GetEntryParticipants(*c, kEntryShowCode, participants, groups);
+        const double fetched = msSince(clock);
+        groups.setMaster(&participants, {QStringLiteral("AutoNrFoerer")}, {QStringLiteral("AutoNrFoerer")});
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        const Exchange::ImportOutcome outcome = Exchange::importParticipants(dm, kEntryShowCode, participants, groups);
+        const double total = msSince(clock);
+        state.SetIterationTime(total / 1e3);
+        if (result <= 0 || outcome != Exchange::ImportOutcome::Imported)
+            state.SkipWithError(("import: " + Web::LastWebError.toStdString() + " " +
+                                 DialogSeam::takeTexts().join(QLatin1Char('|')).toStdString())
+                                    .c_str());
+        login += loggedIn;
+        fetch += fetched - loggedIn;
+        import += total - fetched;
+        peer += peerMsSince(before);
+        requests = std::max(requests, requestsSoFar() - before);
+        exhibitors = int(dm.cdsUdstiller.store()->records().size());
+        animals = int(dm.cdsDyr.store()->records().size());
+
+        // The split, untimed above: loading the answer alone, and working the import out alone.
+        Web::Request get;
+        get.url = uGlobal::Settings().EntrySystemBaseUrl + kEntryShowCode + QStringLiteral("/export/deltagere/");
+        get.accept = "*/*";
+        get.contentType = Web::WebClient::JsonContentType;
+        const auto answer = Web::successfulAnswer(*c, get, false);
+        Data::Dataset p2(QStringLiteral("p")), g2(QStringLiteral("g"));
+        clock.restart();
+        EntrySystem::loadParticipants(answer.value_or(QByteArray()), p2, g2);
+        loading += msSince(clock);
+        clock.restart();
+        const Exchange::ImportPlan worked = Exchange::planImport(Exchange::entryParticipants(p2, g2),
+                                                                 Exchange::localBreeds(dm), dm.cdsUdstiller, dm.cdsDyr);
+        plan += msSince(clock);
+        if (!worked.problems.isEmpty())
+            state.SkipWithError(worked.problems.first().toStdString().c_str());
+        DialogSeam::takeShown();
+    }
+    const double n = double(state.iterations());
+    state.counters["exhibitors"] = exhibitors;
+    state.counters["animals"] = animals;
+    state.counters["requests"] = requests;
+    state.counters["login_ms"] = login / n;
+    state.counters["transfer_ms"] = (fetch - loading) / n;
+    state.counters["loading_ms"] = loading / n;
+    state.counters["check_ms"] = plan / n;
+    state.counters["writing_ms"] = (import - plan) / n;
+    state.counters["peer_ms"] = peer / n;
+}
+BENCHMARK(BM_FetchAndImportParticipants)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The take-over of 30,000 announced animals into the generated show (the timed figure: look-ups and checks, the
+// animals through the animal rules, the write and the commit), after the fetch that the window's check makes
+// (transfer and loading, reported apart). The herd book's made-up left-ear marks repeat within an exhibitor's
+// class, which the animal rules refuse; each animal gets a mark of its own first, as an office would have them.
+void BM_TakeOverAnnouncedAnimals(benchmark::State& state)
+{
+    World& w = world();
+    double fetch = 0, check = 0, edit = 0, write = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        announceAll(w.stambogId);
+        dmMain = w.dm.get();
+        Data::Dataset cdsTempDyr(QStringLiteral("cdsTempDyr"));
+        auto c = Web::CreateWebClient();
+        QElapsedTimer clock;
+        clock.start();
+        const int result = HerdBook::GetEntryForms(*c, w.stambogId, cdsTempDyr);
+        fetch += msSince(clock);
+        rows = cdsTempDyr.recordCount();
+        if (result <= 0 || rows != kAnimals)
+            state.SkipWithError(("fetch: " + Web::LastWebError.toStdString()).c_str());
+        const int mark = cdsTempDyr.fieldIndex(QStringLiteral("venstreoere"));
+        const int number = cdsTempDyr.fieldIndex(QStringLiteral("katalognr"));
+        for (int row = 0; row < rows; ++row) {
+            cdsTempDyr.moveTo(row);
+            Data::EditScope edit(cdsTempDyr);
+            cdsTempDyr.field(mark).setValue(QStringLiteral("B") + cdsTempDyr.field(number).asString());
+            edit.post();
+        }
+        Exchange::TakeOverSplit split;
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        clock.restart();
+        const Exchange::TakeOverOutcome outcome = Exchange::takeOverAnnouncedAnimals(*w.dm, cdsTempDyr, {}, &split);
+        state.SetIterationTime(msSince(clock) / 1e3);
+        if (outcome != Exchange::TakeOverOutcome::TakenOver)
+            state.SkipWithError("the take-over stopped");
+        check += split.checkMs;
+        edit += split.editMs;
+        write += split.writeMs;
+        DialogSeam::takeShown();
+    }
+    const double n = double(state.iterations());
+    state.counters["animals"] = rows;
+    state.counters["fetch_ms"] = fetch / n;
+    state.counters["check_ms"] = check / n;
+    state.counters["edit_ms"] = edit / n;
+    state.counters["writing_ms"] = write / n;
+}
+BENCHMARK(BM_TakeOverAnnouncedAnimals)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Our own simulator in the build folder, stopped on every way out.
 class SimulatorRun

@@ -12,6 +12,7 @@
 #include "exchange/HerdBook.h"
 #include "exchange/WebClient.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -453,6 +454,68 @@ private:
     std::vector<Dataset*> m_datasets;
 };
 
+// Hides every row of the animal list that the left-ear rule walks, for as long as it lives; nothing when the list is
+// filtered already.
+class MarksCheckedAbove
+{
+public:
+    explicit MarksCheckedAbove(Dataset& list) : m_list(list), m_hidden(!list.filtered())
+    {
+        if (m_hidden)
+            m_list.setFilter([](const Dataset&, const Data::Record&) { return false; });
+    }
+    ~MarksCheckedAbove()
+    {
+        if (m_hidden)
+            m_list.clearFilter();
+    }
+    MarksCheckedAbove(const MarksCheckedAbove&) = delete;
+    MarksCheckedAbove& operator=(const MarksCheckedAbove&) = delete;
+
+private:
+    Dataset& m_list;
+    bool m_hidden;
+};
+
+// The show's animals all in the animal dataset's view for as long as it lives, found by row: as a detail of the
+// exhibitors it would read all 30,000 animals again at every change of exhibitor. Linked again as the data module
+// links them when it goes.
+class AllAnimalsInView
+{
+public:
+    explicit AllAnimalsInView(Dataset& animals) : m_animals(animals), m_master(animals.master())
+    {
+        if (m_master)
+            m_animals.clearMaster();
+        m_rows.reserve(m_animals.recordCount());
+        for (int row = 0; row < m_animals.recordCount(); ++row)
+            m_rows.insert(m_animals.recordAt(row).get(), row);
+    }
+    ~AllAnimalsInView()
+    {
+        if (m_master)
+            m_animals.setMaster(m_master, {Data::Col::Uniquekey}, {QStringLiteral("UdstillerUQ")});
+    }
+    AllAnimalsInView(const AllAnimalsInView&) = delete;
+    AllAnimalsInView& operator=(const AllAnimalsInView&) = delete;
+
+    // The take-over changes none of the fields the animals are ordered by, so the rows stay where they were.
+    void makeCurrent(const RecordPtr& record)
+    {
+        int row = m_rows.value(record.get(), -1);
+        if (row < 0 || m_animals.recordAt(row) != record)
+            row = m_animals.rowOf(record);
+        if (row < 0)
+            throw Error(QStringLiteral("Et dyr er ikke længere i skuens dyr."));
+        m_animals.moveTo(row);
+    }
+
+private:
+    Dataset& m_animals;
+    Dataset* m_master;
+    QHash<const Data::Record*, int> m_rows;
+};
+
 // Write-through off for the length of a bulk write; back as it was on every way out.
 class BulkWrite
 {
@@ -878,7 +941,8 @@ void showStopped(int n, int p, const QVariant& katalognr, int dyrStep)
 
 } // namespace
 
-TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const std::function<void()>& letPaint)
+TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const std::function<void()>& letPaint,
+                                         TakeOverSplit* split)
 {
     if (!cdsTempDyr.active() || cdsTempDyr.isEmpty())
         return TakeOverOutcome::Stopped;
@@ -886,6 +950,8 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
         return TakeOverOutcome::Stopped;
     dm.CommitTransactions();
 
+    QElapsedTimer clock;
+    clock.start();
     const AnnouncedFields f(cdsTempDyr);
     const TakeOverTables tables(dm);
     // In the order of the herd book's ids, whatever order the grid shows.
@@ -1029,6 +1095,8 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
                     problems.join(kLineBreak));
     }
 
+    if (split)
+        split->checkMs = double(clock.nsecsElapsed()) / 1e6;
     // The writing: every animal through the animal rules, all of them written together at the end.
     if (animals.store()->hasChanges())
         dm.ApplyUpdates(animals);
@@ -1037,6 +1105,11 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
     QVariant katalognr;
     {
         const QuietControls quiet{&animals, &dm.cdsDyrList, &dm.cdsDyrListSrch2};
+        // The left-ear rule walks the whole animal list in catalogue order for every animal stored: 30,000 animals
+        // would take minutes. The marks were checked above for all animals at once, as the take-over leaves them,
+        // so the rule is given an empty list to walk while the animals are stored.
+        const MarksCheckedAbove marks(dm.cdsDyrListSrch2);
+        AllAnimalsInView all(animals);
         BulkWrite bulk(dm);
         try {
             for (const Announced& a : std::as_const(announced)) {
@@ -1046,7 +1119,7 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
                 if (letPaint && n % 10 == 0)
                     letPaint();
                 makeCurrent(exhibitors, a.exhibitor);
-                makeCurrent(animals, a.animal);
+                all.makeCurrent(a.animal);
                 p = 6;
                 Data::EditScope row(animals);
                 p = 7;
@@ -1061,6 +1134,8 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
                 row.post();
             }
             p = 26;
+            if (split)
+                split->editMs = double(clock.nsecsElapsed()) / 1e6 - split->checkMs;
             bulk.end();
             if (bulk.wasWriteThrough())
                 dm.ApplyUpdates(animals);
@@ -1072,6 +1147,8 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
         }
     }
     dm.CommitTransactions();
+    if (split)
+        split->writeMs = double(clock.nsecsElapsed()) / 1e6 - split->checkMs - split->editMs;
     advanceStep(dm, 8);
     Dialogs::ShowInformationMessage(QStringLiteral("Dyr ajourført."));
     return TakeOverOutcome::TakenOver;

@@ -148,7 +148,14 @@ enum class TakeOverOutcome
 // against its column and the animal rules before the first write; the animals are then written together. A
 // failure shows "Fejl: n = ..., p = ..." with the animal rules' progress and throws the error itself; the show's
 // animals are then as they were. `letPaint` runs after every tenth animal.
+// Where the time of a take-over went, for the benchmarks.
+struct TakeOverSplit
+{
+    double checkMs = 0; // look-ups and checks of every animal
+    double editMs = 0;  // the animals edited and posted through the animal rules
+    double writeMs = 0; // the change log written and committed
+};
 TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Data::Dataset& cdsTempDyr,
-                                         const std::function<void()>& letPaint = {});
+                                         const std::function<void()>& letPaint = {}, TakeOverSplit* split = nullptr);
 
 } // namespace Gobelinox::Exchange
