@@ -73,6 +73,46 @@ QString clock(const QVariant& value)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
 }
 
+// The rows of a table whose cells are ruled left, right and below, ruled a block at a time: each column edge
+// once from the block's top to its bottom and one line under each row, instead of every cell's own three sides
+// (a show's lists run to thousands of pages). Close the block before a page ends and after its last row.
+class RuledRows
+{
+public:
+    explicit RuledRows(Canvas& canvas) : c(canvas) {}
+
+    void row(const QStringList& cells)
+    {
+        if (m_rows == 0)
+            m_top = c.lineTop();
+        m_height = c.lineHeight();
+        c.row(cells);
+        ++m_rows;
+    }
+
+    void close()
+    {
+        const std::vector<TabStop>& stops = c.tabs();
+        if (m_rows == 0 || stops.empty())
+            return;
+        const double left = stops.front().left;
+        const double right = stops.back().left + stops.back().width;
+        const double bottom = m_top + m_rows * m_height;
+        for (const TabStop& stop : stops)
+            c.line(stop.left, m_top, stop.left, bottom);
+        c.line(right, m_top, right, bottom);
+        for (int i = 1; i <= m_rows; ++i)
+            c.line(left, m_top + i * m_height, right, m_top + i * m_height);
+        m_rows = 0;
+    }
+
+private:
+    Canvas& c;
+    double m_top = 0;
+    double m_height = 0;
+    int m_rows = 0;
+};
+
 // ------------------------------------------------------------------------------------------------ judges list
 
 // The catalogue numbers a row can hold at the width of its column; the rest go on below, so none is lost.
@@ -271,14 +311,13 @@ void printCageCardList(Canvas& c, TdmMain& dm, const CageCardListOptions& option
         c.row({QStringLiteral("Kat nr."), QStringLiteral("Køn"), QStringLiteral("V. øre"), QStringLiteral("Reg.nr."),
                QStringLiteral("Født"), QStringLiteral("Alder"), QStringLiteral("Bemærkning")});
         c.setFont(kArial, 11);
-        constexpr quint8 sides = BoxLeft | BoxRight | BoxBottom;
-        c.setTabs(c.sectionLeft(), {{2, Align::Center, sides},
-                                    {1.5, Align::Center, sides},
-                                    {2, Align::Center, sides},
-                                    {2, Align::Center, sides},
-                                    {2.5, Align::Center, sides},
-                                    {2, Align::Center, sides},
-                                    {W - 12, Align::Left, sides}});
+        c.setTabs(c.sectionLeft(), {{2, Align::Center},
+                                    {1.5, Align::Center},
+                                    {2, Align::Center},
+                                    {2, Align::Center},
+                                    {2.5, Align::Center},
+                                    {2, Align::Center},
+                                    {W - 12, Align::Left}});
     };
 
     const QHash<QString, std::vector<Row>> byOwner = animalsByExhibitor(dm);
@@ -319,8 +358,10 @@ void printCageCardList(Canvas& c, TdmMain& dm, const CageCardListOptions& option
             const QString heading = QStringLiteral("Race/Variant: ") + groups[g].first;
             c.println(heading);
             header();
+            RuledRows rows(c);
             for (const Row* a : groups[g].second) {
                 if (c.linesLeft() < 3) {
+                    rows.close();
                     c.newPage();
                     c.setFont(kArial, 11);
                     c.println(heading);
@@ -333,10 +374,11 @@ void printCageCardList(Canvas& c, TdmMain& dm, const CageCardListOptions& option
                 if (youth && !bem.contains(QStringLiteral("UA"), Qt::CaseInsensitive))
                     remark += QStringLiteral("UA ");
                 remark += QLatin1Char('"') + bem + QStringLiteral("\" ") + a->text("Andreklasser");
-                c.row({a->text("Katalognr"), a->text("Koen"), a->text("Venstreoere"), a->text("Hojreoere"),
-                       Regional::shortDate(a->date("Foeddato")), Elements::ageText(a->date("Foeddato"), showStart),
-                       remark});
+                rows.row({a->text("Katalognr"), a->text("Koen"), a->text("Venstreoere"), a->text("Hojreoere"),
+                          Regional::shortDate(a->date("Foeddato")), Elements::ageText(a->date("Foeddato"), showStart),
+                          remark});
             }
+            rows.close();
         }
         c.setFont(kArial, 11);
         c.newLine();
@@ -371,17 +413,18 @@ void printCashierList(Canvas& c, TdmMain& dm, const CashierListOptions& options)
                QStringLiteral("Antal dyr"), QStringLiteral("Til salg"), QStringLiteral("Stadep."),
                QStringLiteral("I alt")});
         c.setFont(kArial, 11);
-        constexpr quint8 sides = BoxLeft | BoxRight | BoxBottom;
-        c.setTabs(c.sectionLeft(), {{2.1, Align::Center, sides},
-                                    {W - 10.6, Align::Left, sides},
-                                    {1.5, Align::Center, sides},
-                                    {2, Align::Center, sides},
-                                    {1.7, Align::Center, sides},
-                                    {1.7, Align::Right, sides},
-                                    {1.6, Align::Center, sides}});
+        c.setTabs(c.sectionLeft(), {{2.1, Align::Center},
+                                    {W - 10.6, Align::Left},
+                                    {1.5, Align::Center},
+                                    {2, Align::Center},
+                                    {1.7, Align::Center},
+                                    {1.7, Align::Right},
+                                    {1.6, Align::Center}});
     };
+    RuledRows rows(c);
     const auto roomFor = [&] {
         if (c.linesLeft() <= 2) {
+            rows.close();
             c.newPage();
             header();
         }
@@ -414,13 +457,14 @@ void printCashierList(Canvas& c, TdmMain& dm, const CashierListOptions& options)
             roomFor();
             const double amount = SysUtils::RoundTo2Decimals(count[i] * fees[i]);
             total += amount;
-            c.row({QString(), name, QString(letters[i]), QString::number(count[i]), QString::number(forSale[i]),
-                   cashierAmount(amount), QString()});
+            rows.row({QString(), name, QString(letters[i]), QString::number(count[i]), QString::number(forSale[i]),
+                      cashierAmount(amount), QString()});
         }
     }
     roomFor();
-    c.row({QString(), QString(), QString(), QString(), QString(), cashierAmount(SysUtils::RoundTo2Decimals(total)),
-           QString()});
+    rows.row({QString(), QString(), QString(), QString(), QString(), cashierAmount(SysUtils::RoundTo2Decimals(total)),
+              QString()});
+    rows.close();
 }
 
 } // namespace Gobelinox::Print

@@ -933,6 +933,31 @@ TEST_F(OfficePrintouts, CashierRowsPerClassWithoutTheSaleClass)
         EXPECT_TRUE(text.contains(QString::fromUtf8(r.row))) << r.row;
     EXPECT_FALSE(text.contains(QStringLiteral("|S|"))) << "class S is never counted";
     EXPECT_TRUE(text.endsWith(QStringLiteral("|8.724,00"))) << "the grand total";
+
+    // Every row ruled left, right and below: a line under each of the ten rows across the table, and the eight
+    // column edges from the header's foot down to the last row's.
+    const Page& page = document.pages.at(0);
+    std::vector<float> across;
+    std::vector<std::pair<float, float>> down;
+    for (const Item& item : page.items) {
+        if (item.kind == ItemKind::Line && item.y1 == item.y2 && std::abs(item.x1 - 1.5f) < 0.01f &&
+            std::abs(item.x2 - 19.5f) < 0.01f)
+            across.push_back(item.y1);
+        if (item.kind == ItemKind::Line && item.x1 == item.x2)
+            down.emplace_back(item.y1, item.y2);
+    }
+    ASSERT_EQ(across.size(), 10u);
+    ASSERT_EQ(down.size(), 8u);
+    const Item* header = findText(page, QStringLiteral("Bilagsnr."));
+    const Item* total = findText(page, QStringLiteral("8.724,00"));
+    ASSERT_TRUE(header && total);
+    for (const auto& [top, bottom] : down) {
+        EXPECT_GT(top, header->y1);
+        EXPECT_LT(top - header->y1, 0.5f) << "from the header's foot";
+        EXPECT_FLOAT_EQ(bottom, across.back());
+    }
+    EXPECT_GT(across.back(), total->y1);
+    EXPECT_LT(across.back() - total->y1, 0.5f) << "under the last row";
 }
 
 TEST_F(OfficePrintouts, PointsListAsksAboutAnimalsWithoutPoints)
