@@ -6,6 +6,7 @@
 
 #include "common/Dialogs.h"
 #include "common/uGlobal.h"
+#include "data/dataset/RecordStore.h"
 #include "data/dmMainDb.h"
 #include "printing/Combined.h"
 #include "printing/HonourPrizes.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sys/resource.h>
 
 using namespace Gobelinox;
@@ -34,6 +36,34 @@ double peakResidentMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+int g_trophiesMoved = 0;
+
+// The generator gives trophies to animals drawn at random, some of which did not come or have no points; the
+// large signs rightly refuse such a trophy and print nothing. As an office would before printing, each such
+// trophy goes to the next animal with points (in memory only).
+void awardToJudgedAnimals(TdmMain& dm)
+{
+    const Data::RecordStore& points = *dm.cdsPoint.store();
+    const int numberField = points.fieldIndex(QStringLiteral("Katalognr"));
+    std::set<int> judged;
+    for (const Data::RecordPtr& p : points.records())
+        judged.insert(p->values.value(numberField).toInt());
+    const int typedField = dm.cdsPokal.fieldIndex(QStringLiteral("Katalognumre"));
+    for (const Data::RecordPtr& trophy : dm.cdsPokal.store()->records()) {
+        const std::vector<int> numbers = Signs::splitNumbers(trophy->values.value(typedField).toString());
+        const bool whole = std::all_of(numbers.begin(), numbers.end(), [&](int n) {
+            return judged.count(n) && dm.cdsDyrList.lookup(QStringLiteral("Katalognr"), n);
+        });
+        if (whole || numbers.empty())
+            continue;
+        auto next = judged.lower_bound(numbers.front());
+        if (next == judged.end())
+            next = judged.begin();
+        trophy->values[typedField] = QString::number(*next);
+        ++g_trophiesMoved;
+    }
 }
 
 TdmMain& show()
@@ -60,6 +90,7 @@ TdmMain& show()
     g_show->OpenDatabase();
     dmMain = g_show.get();
     g_showOpenMb = peakResidentMb();
+    awardToJudgedAnimals(*g_show);
     return *g_show;
 }
 
@@ -72,7 +103,10 @@ void run(benchmark::State& state, const PageSetup& setup, const std::function<vo
     for (auto _ : state) {
         const auto document = render(setup, [&](Canvas& c) { printout(c, dm); });
         if (!document) {
-            state.SkipWithError("the printout gave no pages");
+            const QStringList said = DialogSeam::takeTexts();
+            static std::string why;
+            why = ("the printout gave no pages: " + said.value(0)).toStdString();
+            state.SkipWithError(why.c_str());
             return;
         }
         // To a file, as the print dialog writes it (TMPDIR=/dev/shm keeps the disk out of it).
@@ -84,6 +118,7 @@ void run(benchmark::State& state, const PageSetup& setup, const std::function<vo
     }
     state.counters["pages"] = pages;
     state.counters["trophies"] = dm.cdsPokal.recordCount();
+    state.counters["trophies_moved"] = g_trophiesMoved;
     state.counters["prize_rows"] = dm.cdsPraemie.recordCount();
     state.counters["show_open_MB"] = g_showOpenMb;
     state.counters["peak_MB"] = peakResidentMb();
@@ -118,6 +153,19 @@ void BM_HonourPrizeSigns(benchmark::State& state)
         [&](Canvas& c, TdmMain& dm) { printHonourPrizeSigns(c, dm, options); });
 }
 BENCHMARK(BM_HonourPrizeSigns)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The signs drawn into their pages without a writer: what the layout itself costs.
+void BM_HonourPrizeSignsRender(benchmark::State& state)
+{
+    const HonourPrizeSignOptions options{state.range(0) == 4, true, true};
+    TdmMain& dm = show();
+    for (auto _ : state) {
+        const auto document =
+            render(honourPrizeSignPageSetup(options), [&](Canvas& c) { printHonourPrizeSigns(c, dm, options); });
+        benchmark::DoNotOptimize(document->pageCount());
+    }
+}
+BENCHMARK(BM_HonourPrizeSignsRender)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Combined1(benchmark::State& state)
 {
