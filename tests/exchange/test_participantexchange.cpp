@@ -596,6 +596,43 @@ TEST_F(AnnouncedAnimals, TheSameLeftEarTwiceForOneExhibitorAndClassIsRefusedFirs
     EXPECT_EQ(animalDump(), before);
 }
 
+TEST_F(AnnouncedAnimals, ARefusalWhileStoringShowsWhereAndLeavesEveryAnimalAsItWas)
+{
+    announce(1, 1, [](Data::Dataset& t) { t.field(QStringLiteral("kaninNavn")).setValue(QStringLiteral("Et")); });
+    announce(2, 2, [](Data::Dataset& t) { t.field(QStringLiteral("kaninNavn")).setValue(QStringLiteral("To")); });
+    announce(3, 3, [](Data::Dataset& t) { t.field(QStringLiteral("kaninNavn")).setValue(QStringLiteral("Tre")); });
+    const QMap<QString, QStringList> before = animalDump();
+    // The animal rules refuse the second animal, after their own checks.
+    Data::Dataset& animals = dm().cdsDyr;
+    const Data::Dataset::Event rules = animals.beforePost;
+    int posts = 0;
+    animals.beforePost = [&](Data::Dataset& d) {
+        rules(d);
+        if (++posts == 2)
+            throw Error(QStringLiteral("Afvist af reglerne."));
+    };
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    try {
+        takeOverAnnouncedAnimals(dm(), temp);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Afvist af reglerne."));
+    }
+    animals.beforePost = rules;
+    EXPECT_EQ(animals.master(), &dm().cdsUdstiller);
+    EXPECT_FALSE(animals.store()->hasChanges());
+    EXPECT_FALSE(dm().cdsDyrListSrch2.filtered());
+    EXPECT_TRUE(dm().GeneralAfterPostActive);
+    const QList<DialogSeam::Shown> shown = DialogSeam::takeShown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Fejl: n = 2, p = 25\r\nkatalognr = 2, dyrStep = 18"));
+    EXPECT_EQ(shown[1].kind, Dialogs::dkError);
+    // The first animal, stored before the refusal, is as it was too; the animals are linked to their exhibitors
+    // again.
+    EXPECT_EQ(animalDump(), before);
+    EXPECT_EQ(dm().GetSynchronizeStep(), 7);
+}
+
 // ------------------------------------------------------------------------------------------------ the simulator
 
 struct Fault
