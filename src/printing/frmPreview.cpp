@@ -415,7 +415,6 @@ bool TPreviewForm::openSnapshotFile(const QString& fileName)
     if (!read || !opened)
         return false;
     m_document = std::move(*opened);
-    m_enterPressed = false;
     documentChanged();
     setWindowTitle(QStringLiteral("%1 - [ %2 ]").arg(applicationTitle, QDir::toNativeSeparators(fileName)));
     return true;
