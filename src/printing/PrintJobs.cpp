@@ -220,6 +220,10 @@ quint32 colorValue(const QColor& color)
 
 QColor colorFromValue(quint32 value)
 {
+    // A value with the top bit set names one of the system's colours (the default font's is the window text
+    // colour): it prints black. The flags below it (palette-relative colours) leave the colour itself.
+    if (value & 0x80000000u)
+        return QColor(Qt::black);
     return QColor(int(value & 0xff), int(value >> 8 & 0xff), int(value >> 16 & 0xff));
 }
 
@@ -255,7 +259,7 @@ void storeFrontPageFont(QSettings& settings, int box, const FrontPageFont& font)
     settings.beginGroup(frontPageElementName(box));
     settings.setValue(QStringLiteral("FontName"), font.font.family());
     settings.setValue(QStringLiteral("FontSize"), qRound(font.font.pointSizeF()));
-    settings.setValue(QStringLiteral("FontColor"), qint64(colorValue(font.color)));
+    settings.setValue(QStringLiteral("FontColor"), int(colorValue(font.color)));
     settings.setValue(QStringLiteral("FontStyle"), fontStyleBits(font.font));
     settings.endGroup();
     settings.sync();
@@ -296,7 +300,8 @@ std::optional<FrontPageFont> loadFrontPageFont(QSettings& settings, int box)
     FrontPageFont f;
     f.font = QFont(name.toString().trimmed());
     f.font.setPointSize(int(number(size, "FontSize", 1, 1638)));
-    f.color = colorFromValue(quint32(number(color, "FontColor", 0, 0xffffffffLL)));
+    // Stored as a signed 32-bit number by some, unsigned by others.
+    f.color = colorFromValue(quint32(number(color, "FontColor", -0x80000000LL, 0xffffffffLL)));
     applyFontStyleBits(f.font, int(number(style, "FontStyle", 0, 15)));
     return f;
 }

@@ -132,7 +132,8 @@ struct FrontPageFont
     QColor color = Qt::black;
 };
 
-// The colour as the stored colour value (red in the low byte, then green, then blue) and back.
+// The colour as the stored colour value (red in the low byte, then green, then blue) and back; a system colour
+// (top bit set) reads as black.
 quint32 colorValue(const QColor& color);
 QColor colorFromValue(quint32 value);
 // The style bits: 1 bold, 2 italic, 4 underline, 8 strike-out.

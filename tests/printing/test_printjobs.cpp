@@ -377,6 +377,31 @@ TEST_F(FrontPageFonts, RoundTripForEveryBox)
     }
 }
 
+// Colours as other programs may have stored them: the window text colour of the system (0x80000008, signed or
+// not) and a palette-relative red (0x020000FF).
+TEST_F(FrontPageFonts, StoredColourValues)
+{
+    const struct
+    {
+        const char* stored;
+        QColor color;
+    } cases[] = {{"-2147483640", Qt::black},
+                 {"2147483656", Qt::black},
+                 {"33554687", Qt::red},
+                 {"255", Qt::red},
+                 {"16711680", Qt::blue}};
+    for (const auto& c : cases) {
+        QSettings settings(file(), QSettings::IniFormat);
+        FrontPageFont f;
+        f.font = QFont(QStringLiteral("Arial"), 12);
+        storeFrontPageFont(settings, fbInfo, f);
+        settings.setValue(QStringLiteral("Info/FontColor"), QString::fromLatin1(c.stored));
+        const std::optional<FrontPageFont> loaded = loadFrontPageFont(settings, fbInfo);
+        ASSERT_TRUE(loaded.has_value()) << c.stored;
+        EXPECT_EQ(loaded->color, c.color) << c.stored;
+    }
+}
+
 TEST_F(FrontPageFonts, ABoxWithoutAKeyKeepsItsFont)
 {
     QSettings settings(file(), QSettings::IniFormat);
@@ -389,7 +414,8 @@ TEST_F(FrontPageFonts, WhatCannotBeAFontIsReportedByItsElement)
     {
         const char* key;
         const char* value;
-    } bad[] = {{"FontSize", "stor"}, {"FontSize", "0"}, {"FontColor", "-1"}, {"FontStyle", "16"}, {"FontName", ""}};
+    } bad[] = {{"FontSize", "stor"},        {"FontSize", "0"},   {"FontColor", "-2147483649"},
+               {"FontColor", "4294967296"}, {"FontStyle", "16"}, {"FontName", ""}};
     for (const auto& b : bad) {
         QFile::remove(file());
         QSettings settings(file(), QSettings::IniFormat);
