@@ -150,6 +150,22 @@ std::vector<Word> pdfWords(const QString& file)
     return words;
 }
 
+// The first `count` variants of the standard's list (not "Sort"), each name once.
+QStringList listedVariants(PrintoutShow& show, int count)
+{
+    const Data::Dataset& list = show.dm().cdsVarlist;
+    QStringList variants;
+    for (const Data::RecordPtr& r : list.store()->records()) {
+        const QString name = list.valueOf(*r, list.fieldIndex(QStringLiteral("Variant"))).toString();
+        const QString key = list.valueOf(*r, list.fieldIndex(QStringLiteral("Uniquekey"))).toString();
+        if (!name.isEmpty() && name != QStringLiteral("Sort") && !variants.contains(name) && show.listKey(name) == key)
+            variants << name;
+        if (variants.size() == count)
+            break;
+    }
+    return variants;
+}
+
 int pdfPages(const QString& file)
 {
     return int(PrintTest::run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).count(QLatin1Char('\f')));
@@ -774,16 +790,7 @@ TEST_F(OfficePrintouts, JudgesListNeverCutsCatalogueNumbers)
 TEST_F(OfficePrintouts, JudgesListBreaksItsTableOverPages)
 {
     // One judged animal in each of 60 more variants of the standard's list: a table longer than a page.
-    const Data::Dataset& list = show.dm().cdsVarlist;
-    QStringList variants;
-    for (const Data::RecordPtr& r : list.store()->records()) {
-        const QString name = list.valueOf(*r, list.fieldIndex(QStringLiteral("Variant"))).toString();
-        if (!name.isEmpty() && name != QStringLiteral("Sort") && !variants.contains(name) &&
-            show.listKey(name) == list.valueOf(*r, list.fieldIndex(QStringLiteral("Uniquekey"))).toString())
-            variants << name;
-        if (variants.size() == 60)
-            break;
-    }
+    const QStringList variants = listedVariants(show, 60);
     ASSERT_EQ(variants.size(), 60);
     int n = 300;
     for (const QString& variant : variants) {
@@ -1099,4 +1106,31 @@ TEST_F(OfficePrintouts, StatisticsKeepsLetterCaseApartAndPrintsIkkeMoedtAtZero)
         EXPECT_TRUE(text.contains(QString::fromUtf8(e))) << e;
     EXPECT_LT(text.indexOf(QStringLiteral("|Hermelin, Sort|")), text.indexOf(QStringLiteral("|HERMELIN, Sort|")))
         << "first-seen order";
+}
+
+TEST_F(OfficePrintouts, StatisticsBreaksPagesWithTwoLinesLeft)
+{
+    // Sixty more breed-and-variant tallies: the last section goes on over pages.
+    int n = 400;
+    for (const QString& variant : listedVariants(show, 60))
+        show.addAnimal(show.holm, QStringLiteral("Hermelin"), variant, QStringLiteral("A"), ++n);
+    const Document document = statistics(true);
+    ASSERT_GE(document.pageCount(), 2);
+    Canvas probe(statisticsPageSetup());
+    probe.setFont(QStringLiteral("Arial"), 11);
+    int tallies = 0;
+    for (const Page& page : document.pages) {
+        EXPECT_TRUE(textsOf(page).contains(QStringLiteral("Statistik"))) << "the page header on every page";
+        for (const Item& item : page.items) {
+            if (item.kind != ItemKind::Text)
+                continue;
+            const QString text = page.textOf(item).toString();
+            tallies += text.contains(QStringLiteral(" stk. heraf ungdyr "));
+            if (!text.startsWith(QStringLiteral("Side "))) {
+                probe.setY(item.y1);
+                EXPECT_GE(probe.linesLeft(), 3) << text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(tallies, 4 + 60) << "every tally once";
 }
