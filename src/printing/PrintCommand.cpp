@@ -188,7 +188,14 @@ std::unique_ptr<TdmMain> openShow(const QString& show)
     auto dm = std::make_unique<TdmMain>();
     dm->store.configure(names.standard, names.member, names.show,
                         Data::DataStore::connectionParams(s.DatabasePassword));
-    dm->OpenDatabase();
+    try {
+        dm->OpenDatabase();
+    } catch (const std::exception& e) {
+        // The engine's own text says what went wrong (another program holds the file, it is no database); ours
+        // says which show it was.
+        throw Error(
+            QStringLiteral("Skuet \"%1\" kunne ikke åbnes:\n%2").arg(QDir::toNativeSeparators(show), exceptionText(e)));
+    }
     return dm;
 }
 

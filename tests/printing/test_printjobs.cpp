@@ -709,6 +709,20 @@ TEST_F(PrintCommandRun, ShowThatIsNotThereWritesNothing)
     EXPECT_EQ(str(err), str(QStringLiteral("Skuemappen \"%1\" findes ikke.\n").arg(QDir::toNativeSeparators(missing))));
     EXPECT_FALSE(QFile::exists(pdf));
 
+    // A show database that is no database.
+    const QString broken = outDir.filePath(QStringLiteral("Ødelagt"));
+    QDir().mkpath(broken);
+    {
+        QFile f(broken + QStringLiteral("/SKUE.GDB"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ikke en database");
+    }
+    EXPECT_EQ(run({"--print", "5", "--pdf", pdf, broken}), 1);
+    EXPECT_TRUE(
+        err.startsWith(QStringLiteral("Skuet \"%1\" kunne ikke åbnes:\n").arg(QDir::toNativeSeparators(broken))))
+        << str(err);
+    EXPECT_FALSE(QFile::exists(pdf));
+
     // A folder without a show database.
     EXPECT_EQ(run({"--print", "5", "--pdf", pdf, outDir.path()}), 1);
     EXPECT_TRUE(err.startsWith(QStringLiteral("Der er ingen skuedatabase (SKUE.GDB) i mappen"))) << str(err);
