@@ -557,9 +557,14 @@ void writeImport(TdmMain& dm, const ImportPlan& plan)
             row.post();
             made.push_back(posted(exhibitors));
         }
+        // The exhibitors are new: each one's animals are numbered from 1 in the order they are made, as the
+        // rules number the animals of the exhibitor in focus. The view holds all animals meanwhile.
+        const AllAnimalsInView all(animals);
+        std::vector<int> numbered(made.size(), 0);
         for (const NewAnimal& a : plan.animals) {
             makeCurrent(exhibitors, made[size_t(a.exhibitor)]);
             Data::EditScope row(animals, Data::EditScope::Append);
+            animals.field(QStringLiteral("Sortering")).setValue(++numbered[size_t(a.exhibitor)]);
             animals.field(QStringLiteral("RaceUQ")).setValue(a.raceUQ);
             animals.field(QStringLiteral("Variant")).setValue(a.variantUQ);
             animals.field(QStringLiteral("Klasse")).setValue(a.klasse);

@@ -777,6 +777,21 @@ TEST_F(ParticipantFlows, TheSeededShowIsImportedOnce)
     EXPECT_EQ(dm().cdsSkue.field(QStringLiteral("WebForkortelse")).asString(), QStringLiteral("FYN2026"));
     EXPECT_EQ(dm().cdsUdstiller.recordCount(), 8);
     EXPECT_EQ(dm().cdsDyrList.recordCount(), animals);
+    // Each exhibitor's animals numbered 1, 2, 3 ... in their entry order, and the animal list linked to them.
+    QMap<QString, QList<int>> numbers;
+    Data::Dataset& list = dm().cdsDyrList;
+    for (int row = 0; row < list.recordCount(); ++row)
+        numbers[list.value(row, list.fieldIndex(QStringLiteral("UdstillerUQ"))).toString()]
+            << list.value(row, list.fieldIndex(QStringLiteral("Sortering"))).toInt();
+    EXPECT_EQ(numbers.size(), 8);
+    for (QList<int> n : numbers) {
+        std::sort(n.begin(), n.end());
+        for (int i = 0; i < n.size(); ++i)
+            EXPECT_EQ(n[i], i + 1);
+    }
+    dm().cdsUdstiller.first();
+    EXPECT_GT(dm().cdsDyr.recordCount(), 0);
+    EXPECT_LT(dm().cdsDyr.recordCount(), animals);
     // The one-name participant of the seed (the sixth) has only a last name; breeder numbers are kept.
     ASSERT_TRUE(dm().cdsUdstiller.locate({QStringLiteral("Avlernr")}, {1006}));
     EXPECT_TRUE(dm().cdsUdstiller.field(QStringLiteral("Fornavn")).isNull());
