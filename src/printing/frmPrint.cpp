@@ -458,6 +458,7 @@ void TPrintForm::btnCancelClick()
 
 void TPrintForm::fillFrontPage()
 {
+    m_frontPageFilled = true;
     const std::array<QString, 5> texts = catalogueFrontPageTexts(m_dm);
     for (int i = 0; i < frontPageBoxCount; ++i) {
         frontBox[i]->setHtml(texts[size_t(i)]);
@@ -502,7 +503,9 @@ void TPrintForm::chooseFont(int box)
 void TPrintForm::print()
 {
     const PrintChoice c = choice();
-    if (c.printout == poCatalogue || c.printout == poCombined1)
+    // Only fonts the user has seen on the front page are kept; printing without it would otherwise overwrite the
+    // stored fonts with the boxes' untouched ones.
+    if ((c.printout == poCatalogue || c.printout == poCombined1) && m_frontPageFilled)
         storeFonts();
     ReportRun run;
     run.setup = pageSetupFor(c);

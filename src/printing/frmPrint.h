@@ -64,6 +64,7 @@ private:
 
     TdmMain& m_dm;
     Gobelinox::Print::PrintPage m_page = Gobelinox::Print::PrintPage::Default;
+    bool m_frontPageFilled = false; // the front page's boxes hold the show's texts in the stored fonts
     QStackedWidget* m_pages = nullptr;
     QHash<int, QWidget*> m_pageWidgets;
 

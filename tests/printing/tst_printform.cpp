@@ -365,6 +365,29 @@ private slots:
         QCOMPARE(stored.value(QStringLiteral("Forening/FontStyle")).toInt(), 2);
     }
 
+    // The catalogue without its front page leaves the stored fonts alone: its boxes never got them.
+    void catalogueWithoutFrontPageKeepsTheFonts()
+    {
+        {
+            QSettings stored(fontFile(), QSettings::IniFormat);
+            FrontPageFont navn;
+            navn.font = QFont(QStringLiteral("Times New Roman"), 32);
+            navn.color = Qt::darkGreen;
+            storeFrontPageFont(stored, fbNavn, navn);
+        }
+        for (int option : {poCatalogue, poCombined1}) {
+            TPrintForm form(m_show->dm());
+            choose(form, option);
+            while (form.result() != QDialog::Accepted && m_runs.isEmpty())
+                pressOk(form);
+            QCOMPARE(m_runs.size(), 1);
+            m_runs.clear();
+            QSettings stored(fontFile(), QSettings::IniFormat);
+            QCOMPARE(stored.childGroups(), QStringList{QStringLiteral("Navn")});
+            QCOMPARE(stored.value(QStringLiteral("Navn/FontSize")).toInt(), 32);
+        }
+    }
+
     void errorInThePrintoutKeepsTheDialogOpen()
     {
         TPrintForm::setRunner(
