@@ -74,6 +74,11 @@ private:
     void portraitBlock(const Form& form);
     void landscapeBlock(const Form& form);
     void tableTabs();
+    // The table's ruling as one grid: each row's top line as the row begins, the column edges and the last line
+    // once the table ends on the page (every cell's own four sides drew most lines twice, and they were most of a
+    // page's drawing).
+    void gridRow();
+    void closeGrid();
     void tableHeader();
     void animalRow(const Row& animal, bool youth);
     void saleBox();
@@ -89,6 +94,8 @@ private:
     Row show;
     QString logo;
     QString breedName, variantName, klasse;
+    std::vector<double> gridEdges;
+    double gridTop = -1, gridBottom = 0;
 };
 
 void EntryListWriter::title()
@@ -198,31 +205,35 @@ void EntryListWriter::landscapeBlock(const Form& form)
 
 void EntryListWriter::tableTabs()
 {
-    const quint8 box = BoxAll;
-    if (portrait) {
-        c.setTabs(c.sectionLeft(), {{2, Align::Center, box},
-                                    {1.6, Align::Center, box},
-                                    {1, Align::Center, box},
-                                    {2.5, Align::Center, box},
-                                    {1.8, Align::Center, box},
-                                    {1.8, Align::Center, box},
-                                    {1.8, Align::Center, box},
-                                    {W - 12.5, Align::Center, box}});
-    } else {
-        c.setTabs(c.sectionLeft(), {{1.6, Align::Center, box},
-                                    {1.2, Align::Center, box},
-                                    {1, Align::Center, box},
-                                    {1.7, Align::Center, box},
-                                    {1.3, Align::Center, box},
-                                    {1.5, Align::Center, box},
-                                    {1.5, Align::Center, box},
-                                    {3.7, Align::Center, box},
-                                    {2.2, Align::Center, box},
-                                    {2.4, Align::Center, box},
-                                    {2.7, Align::Center, box},
-                                    {1.2, Align::Center, box},
-                                    {W - 22, Align::Center, box}});
+    static const std::vector<double> portraitWidths = {2, 1.6, 1, 2.5, 1.8, 1.8, 1.8};
+    static const std::vector<double> landscapeWidths = {1.6, 1.2, 1, 1.7, 1.3, 1.5, 1.5, 3.7, 2.2, 2.4, 2.7, 1.2};
+    std::vector<double> widths = portrait ? portraitWidths : landscapeWidths;
+    widths.push_back(portrait ? W - 12.5 : W - 22);
+    c.clearTabs();
+    gridEdges.assign(1, c.sectionLeft());
+    for (const double w : widths) {
+        c.addTab(w, Align::Center);
+        gridEdges.push_back(gridEdges.back() + w);
     }
+}
+
+void EntryListWriter::gridRow()
+{
+    const double top = c.lineTop();
+    if (gridTop < 0)
+        gridTop = top;
+    c.line(gridEdges.front(), top, gridEdges.back(), top);
+    gridBottom = c.lineBottom();
+}
+
+void EntryListWriter::closeGrid()
+{
+    if (gridTop < 0)
+        return;
+    c.line(gridEdges.front(), gridBottom, gridEdges.back(), gridBottom);
+    for (const double x : gridEdges)
+        c.line(x, gridTop, x, gridBottom);
+    gridTop = -1;
 }
 
 void EntryListWriter::tableHeader()
@@ -231,6 +242,7 @@ void EntryListWriter::tableHeader()
     c.newLine();
     c.setBold(true);
     tableTabs();
+    gridRow();
     QStringList header = {QStringLiteral("Kat.nr."), QStringLiteral("Vægt"),        QStringLiteral("Køn"),
                           QStringLiteral("Født"),    QStringLiteral("Alder"),       QStringLiteral("V. øre"),
                           QStringLiteral("H. øre"),  QStringLiteral("Bemærkninger")};
@@ -244,6 +256,7 @@ void EntryListWriter::tableHeader()
 void EntryListWriter::animalRow(const Row& a, bool youth)
 {
     tableTabs();
+    gridRow();
     const QDate born = a.date("Foeddato");
     QStringList cells = {a.text("Katalognr"),
                          QString(),
@@ -260,6 +273,7 @@ void EntryListWriter::animalRow(const Row& a, bool youth)
 
 void EntryListWriter::saleBox()
 {
+    closeGrid();
     c.setFont(kTimes, 10);
     c.newLine();
     const double start = portrait ? 13.5 : 21.5;
@@ -276,6 +290,7 @@ void EntryListWriter::saleBox()
 
 void EntryListWriter::declaration(int page, int pages)
 {
+    closeGrid();
     c.clearTabs();
     c.setFont(kTimes, 10);
     c.newLine();

@@ -481,8 +481,21 @@ TEST_F(EntryListTest, SidesCountedWithinTheForm)
             const QString text = pageText(page);
             EXPECT_TRUE(text.contains(QStringLiteral("Side %1 af %2").arg(p + 1).arg(pages))) << p + 1;
             EXPECT_TRUE(text.contains(QStringLiteral("Holm, Åse")));
+            int onPage = 0;
             for (int i = 0; i < c.animals; ++i)
-                rows += text.split(QLatin1Char('|')).contains(QString::number(100 + i));
+                onPage += text.split(QLatin1Char('|')).contains(QString::number(100 + i));
+            rows += onPage;
+            // The table ruled as one grid: a line over the header and each row, one under the last, and each
+            // column edge once from the header's top to the last row's bottom.
+            int across = 0, down = 0;
+            for (const Item& item : page.items) {
+                if (item.kind != ItemKind::Line)
+                    continue;
+                across += item.y1 == item.y2;
+                down += item.x1 == item.x2;
+            }
+            EXPECT_EQ(across, onPage + 2);
+            EXPECT_EQ(down, c.portrait ? 9 : 14);
             float lowest = 0;
             for (const Item& item : page.items)
                 lowest = std::max(lowest, std::max(item.y1, item.y2));
