@@ -6,6 +6,7 @@
 #include "printing/ShowLists.h"
 #include "widgets/ErrorGuard.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -108,6 +109,49 @@ FrontPageFont boxFont(const QTextEdit* edit)
     return f;
 }
 
+// The toolkit's font and colour dialogs speak English; the office reads Danish.
+void inDanish(QWidget* dialog)
+{
+    static const std::pair<const char*, const char*> texts[] = {
+        {"&Font", "&Skrifttype"},
+        {"Font st&yle", "S&til"},
+        {"&Size", "St&ørrelse"},
+        {"Effects", "Effekter"},
+        {"Stri&keout", "&Gennemstreget"},
+        {"&Underline", "&Understreget"},
+        {"Wr&iting System", "Skrift&system"},
+        {"Sample", "Eksempel"},
+        {"&Basic colors", "&Grundfarver"},
+        {"&Custom colors", "&Egne farver"},
+        {"&Add to Custom Colors", "&Tilføj til egne farver"},
+        {"&Pick Screen Color", "&Vælg farve på skærmen"},
+        {"Hu&e:", "&Nuance:"},
+        {"&Sat:", "&Mætning:"},
+        {"&Val:", "&Lysstyrke:"},
+        {"&Red:", "&Rød:"},
+        {"&Green:", "G&røn:"},
+        {"Bl&ue:", "&Blå:"},
+        {"A&lpha channel:", "&Gennemsigtighed:"},
+        {"&HTML:", "&HTML:"},
+        {"OK", "&OK"},
+        {"&OK", "&OK"},
+        {"Cancel", "&Annuller"},
+        {"&Cancel", "&Annuller"},
+    };
+    const auto danish = [](const QString& english) {
+        for (const auto& [from, to] : texts)
+            if (english == QLatin1String(from))
+                return QString::fromUtf8(to);
+        return english;
+    };
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        label->setText(danish(label->text()));
+    for (QGroupBox* group : dialog->findChildren<QGroupBox*>())
+        group->setTitle(danish(group->title()));
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        button->setText(danish(button->text()));
+}
+
 // The font dialog with the colour beside it: a front-page box keeps both.
 bool askFont(QWidget* parent, FrontPageFont& font)
 {
@@ -129,9 +173,12 @@ bool askFont(QWidget* parent, FrontPageFont& font)
     auto* colorButton = new QPushButton(QStringLiteral("&Farve..."));
     colorButton->setObjectName(QStringLiteral("btnColor"));
     QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
-        const QColor chosen = QColorDialog::getColor(color, &dialog, QStringLiteral("Farve"));
-        if (chosen.isValid()) {
-            color = chosen;
+        QColorDialog colors(color, &dialog);
+        colors.setWindowTitle(QStringLiteral("Farve"));
+        colors.setOption(QColorDialog::DontUseNativeDialog);
+        inDanish(&colors);
+        if (colors.exec() == QDialog::Accepted && colors.selectedColor().isValid()) {
+            color = colors.selectedColor();
             showColor();
         }
     });
@@ -145,6 +192,7 @@ bool askFont(QWidget* parent, FrontPageFont& font)
     colorRow->addWidget(colorButton);
     colorRow->addWidget(swatch);
     colorRow->addStretch(1);
+    inDanish(fonts);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(fonts);
     layout->addLayout(colorRow);

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -334,6 +335,11 @@ private slots:
                                    : QFontDatabase::families().value(0);
         whenShown<QDialog>([family](QDialog& dialog) {
             QCOMPARE(dialog.objectName(), QStringLiteral("FontDialog"));
+            QStringList labels;
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                labels << label->text();
+            QVERIFY2(labels.contains(QStringLiteral("&Skrifttype")) && labels.contains(QStringLiteral("St&ørrelse")),
+                     qPrintable(labels.join('|')));
             QFont wanted(family, 24);
             wanted.setItalic(true);
             child<QFontDialog>(dialog, QStringLiteral("fontDialog"))->setCurrentFont(wanted);
