@@ -81,6 +81,10 @@ size_t onBody(char* data, size_t size, size_t count, void* target)
 struct HeaderSink
 {
     QByteArray statusLine;
+    // The blank line that ends the last answer's head. libcurl reports a connection that closes in the middle of
+    // the head as a finished transfer with the status it had read, so an answer cut there would pass for a whole
+    // (empty) one.
+    bool headEnded = false;
     QList<QByteArray>* setCookies = nullptr;
 };
 
@@ -89,9 +93,12 @@ size_t onHeader(char* data, size_t size, size_t count, void* target)
     auto* sink = static_cast<HeaderSink*>(target);
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
     // Each answer of a redirect chain (and a "100 Continue") starts with its status line; the last one stays.
-    if (line.startsWith("HTTP/"))
+    if (line.startsWith("HTTP/")) {
         sink->statusLine = line;
-    else if (line.size() > 11 && line.left(11).compare("set-cookie:", Qt::CaseInsensitive) == 0)
+        sink->headEnded = false;
+    } else if (line.isEmpty()) {
+        sink->headEnded = !sink->statusLine.isEmpty();
+    } else if (line.size() > 11 && line.left(11).compare("set-cookie:", Qt::CaseInsensitive) == 0)
         sink->setCookies->append(line.mid(11).trimmed());
     return size * count;
 }
@@ -406,6 +413,8 @@ Response WebClient::transfer(const Request& request)
         curl_slist_free_all(headers);
         if (rc != CURLE_OK)
             return failed(transferFailureText(rc, m_handle->errorBuffer, host));
+        if (!sink.headEnded)
+            return failed(transferFailureText(CURLE_PARTIAL_FILE, "svaret endte midt i sine overskrifter", host));
 
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

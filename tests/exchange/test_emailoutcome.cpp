@@ -189,6 +189,7 @@ TEST_F(EmailOutcomes, TheConnectionEndingAfterTheRequestLeavesTheOutcomeUnknown)
         {"a whole answer", kOk, 0, EmailOutcome::Sent, 200},
         {"hung up without a word", QByteArray(), 0, EmailOutcome::Unknown, -1},
         {"the body cut short", kOk.left(kOk.size() - 6), 0, EmailOutcome::Unknown, -1},
+        {"the head cut short", kOk.left(30), 0, EmailOutcome::Unknown, -1},
         {"silent past the stall time", kOk, 9000, EmailOutcome::Unknown, -1},
         {"a 503 answer", "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 0,
          EmailOutcome::Refused, -1},
