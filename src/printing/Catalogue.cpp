@@ -216,7 +216,7 @@ void CatalogueWriter::animal(const Row& a, bool classQGroup, bool litterGroup)
 
     QString sale;
     if (klasse != QLatin1String("Q")) {
-        const double price = a.isNull("Salgspris") ? 0.0 : a.value("Salgspris").toDouble();
+        const double price = a.amount("Salgspris");
         if (a.flag("Tilsalg") && price == 0)
             sale = QStringLiteral("S");
         else if (price > 0)
@@ -361,7 +361,7 @@ void CatalogueWriter::saleClass()
                                     {1.5, Align::Center},
                                     {1.5, Align::Center},
                                     {2, Align::Center}});
-        const double price = a.isNull("Salgspris") ? 0.0 : a.value("Salgspris").toDouble();
+        const double price = a.amount("Salgspris");
         c.row({a.text("Katalognr"), a.text("RaceVariant"), a.text("Klasse"), a.text("Koen"), age(a),
                a.text("Venstreoere"), a.text("Hojreoere"), price > 0 ? Regional::money(price) : QString()});
         if (const Row e = Rows::lookup(dm.cdsUdstiller, "Uniquekey", a.value("UdstillerUQ")))

@@ -63,7 +63,7 @@ void form(Canvas& c, const Row& a, const Row& seller)
     c.cell(a.text("Koen"));
     c.setBold(true);
     c.cell(QStringLiteral("Pris"));
-    c.cell(Regional::money(a.isNull("Salgspris") ? 0.0 : a.value("Salgspris").toDouble()));
+    c.cell(Regional::money(a.amount("Salgspris")));
     c.setBold(false);
     c.newLine();
 }

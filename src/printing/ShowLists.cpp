@@ -433,7 +433,7 @@ void printCashierList(Canvas& c, TdmMain& dm, const CashierListOptions& options)
     double fees[13];
     for (int i = 0; i < letters.size(); ++i) {
         const QString field = i == 0 ? QStringLiteral("Stadepenge") : QStringLiteral("Stadepenge") + letters[i];
-        fees[i] = show.value(field).toDouble();
+        fees[i] = show.amount(field.toLatin1().constData());
     }
 
     header();

@@ -33,6 +33,8 @@ public:
     bool flag(const char* field) const { return flagValue(value(field)); }
     QDate date(const char* field) const { return dateValue(value(field)); }
     bool isNull(const char* field) const { return isNullValue(value(field)); }
+    // A money column in kroner: the row holds hundredths, as the money fields store them.
+    double amount(const char* field) const { return double(value(field).toLongLong()) / 100.0; }
 
     const Data::RecordPtr& record() const { return m_record; }
 

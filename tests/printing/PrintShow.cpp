@@ -91,7 +91,7 @@ PrintShow::PrintShow() : PrintShow(Bare{})
         set(a, "Foeddato", QDate(2024, 1, 20));
         set(a, "Venstreoere", QStringLiteral("I7"));
         a.field(QStringLiteral("Tilsalg")).setBoolean(true);
-        set(a, "Salgspris", 150);
+        set(a, "Salgspris", 15000);
     });
     animals["S"] = addAnimal(ida, giant, grey, QStringLiteral("A"), 4, [](Dataset& a) {
         set(a, "Venstreoere", QStringLiteral("I8"));
@@ -120,7 +120,7 @@ PrintShow::PrintShow() : PrintShow(Bare{})
         set(a, "UngerOerenumre", QStringLiteral("I40-I44"));
     });
     animals["Salg"] = addAnimal(sælger, QStringLiteral("Hermelin"), QStringLiteral("Sort"), QStringLiteral("S"), 11,
-                                [](Dataset& a) { set(a, "Salgspris", 200); });
+                                [](Dataset& a) { set(a, "Salgspris", 20000); });
 
     // Ida became a youth member after she entered: her rows carry no UA of their own.
     editExhibitor(ida, [](Dataset& e) {

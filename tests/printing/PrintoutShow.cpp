@@ -110,7 +110,7 @@ PrintoutShow::PrintoutShow() : PrintShow(Bare{})
         {"G3", 0, bk, "Vildtgrå", "G", "0,1", 93.5, adult, elite(false)},
         {"G4", 0, bk, "Vildtgrå", "G", "0,1", 93.0, adult, elite(false)},
         {"M1", 1, bk, "Mørkgrå", "A", "1,0", 94.5, adult, {}},
-        {"M2", 1, bk, "Mørkgrå", "A", "0,1", 93.0, adult, forSale(250)},
+        {"M2", 1, bk, "Mørkgrå", "A", "0,1", 93.0, adult, forSale(25000)},
         {"M3", 0, bk, "Mørkgrå", "B", "1,0", 92.5, young, {}},
         {"H1", 1, hermelin, "Sort", "A", "1,0", 95.5, adult, {}},
         {"H2", 1, hermelin, "Sort", "A", "0,1", 94.0, adult, {}},
@@ -127,8 +127,8 @@ PrintoutShow::PrintoutShow() : PrintShow(Bare{})
              set(a, "KaninNavn", QStringLiteral("Snehvid"));
              set(a, "Placering", 2);
          }},
-        {"S1", 0, hermelin, "Sort", "S", "1,0", 93.0, young, forSale(200)},
-        {"S2", 1, bk, "Vildtgrå", "S", "0,1", 92.5, young, forSale(150)},
+        {"S1", 0, hermelin, "Sort", "S", "1,0", 93.0, young, forSale(20000)},
+        {"S2", 1, bk, "Vildtgrå", "S", "0,1", 92.5, young, forSale(15000)},
     };
     static_assert(std::size(rows) == kAnimals);
 

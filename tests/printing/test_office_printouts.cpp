@@ -380,12 +380,12 @@ public:
         poke(dm.cdsSkue, skue, "AflevDato", QDate(2025, 1, 10));
         poke(dm.cdsSkue, skue, "AflevFraKl", QTime(17, 0));
         poke(dm.cdsSkue, skue, "AflevTilKl", QTime(20, 30));
-        poke(dm.cdsSkue, skue, "Stadepenge", 75.0);
-        poke(dm.cdsSkue, skue, "StadepengeB", 1250.5);
-        poke(dm.cdsSkue, skue, "StadepengeD", 40.0);
-        poke(dm.cdsSkue, skue, "StadepengeG", 60.25);
-        poke(dm.cdsSkue, skue, "StadepengeQ", 20.0);
-        poke(dm.cdsSkue, skue, "StadepengeS", 999.0);
+        poke(dm.cdsSkue, skue, "Stadepenge", qlonglong(7500));
+        poke(dm.cdsSkue, skue, "StadepengeB", qlonglong(125050));
+        poke(dm.cdsSkue, skue, "StadepengeD", qlonglong(4000));
+        poke(dm.cdsSkue, skue, "StadepengeG", qlonglong(6025));
+        poke(dm.cdsSkue, skue, "StadepengeQ", qlonglong(2000));
+        poke(dm.cdsSkue, skue, "StadepengeS", qlonglong(99900));
     }
     void TearDown() override
     {
@@ -507,7 +507,7 @@ TEST_F(OfficePrintouts, EachPrintoutAndOptionAsGoldenTextAndPdf)
 TEST_F(OfficePrintouts, ForSaleFormsOnlyAnimalsForSaleAndNeverInTheLastTenLines)
 {
     // Animal 7 has a price but is not for sale; eight more for sale give the list pages to break.
-    poke(show.dm().cdsDyr, animal("B2"), "Salgspris", 300);
+    poke(show.dm().cdsDyr, animal("B2"), "Salgspris", qlonglong(30000));
     QStringList expected = {"6", "15", "24", "25"};
     for (int n = 26; n < 34; ++n) {
         show.addAnimal(show.holm, QStringLiteral("Hermelin"), QStringLiteral("Sort"), QStringLiteral("A"), n,
