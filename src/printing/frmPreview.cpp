@@ -114,6 +114,10 @@ TPreviewForm::TPreviewForm(Document document, QWidget* parent, const QString& ti
     setWindowState(Qt::WindowMaximized);
     buildActions();
     buildLayout();
+    // The page and zoom fields and the two buttons close the tool bar; a window narrower than the bar folds them
+    // away behind its overflow arrow, where nobody looks for "Afslut".
+    const QMargins margins = layout()->contentsMargins();
+    setMinimumWidth(toolBar->sizeHint().width() + margins.left() + margins.right());
     connect(m_pages, &PreviewPages::pageChanged, this, &TPreviewForm::pageChanged);
     connect(m_pages, &PreviewPages::zoomChanged, this, &TPreviewForm::zoomChanged);
     documentChanged();
@@ -121,7 +125,15 @@ TPreviewForm::TPreviewForm(Document document, QWidget* parent, const QString& ti
     m_pages->setFocus();
 }
 
-TPreviewForm::~TPreviewForm() = default;
+TPreviewForm::~TPreviewForm()
+{
+    // Taking the tool bar down takes the focus from a field that holds it, and the field's "editing finished"
+    // would then call into this window after its own destructor has run.
+    for (QLineEdit* field : {edPage, edZoom}) {
+        disconnect(field, nullptr, this, nullptr);
+        field->removeEventFilter(this);
+    }
+}
 
 void TPreviewForm::buildActions()
 {

@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QWidgetAction>
 #include <QtTest>
+#include <memory>
 
 using namespace Gobelinox;
 using namespace Gobelinox::Print;
@@ -40,6 +41,9 @@ private slots:
 
     void menusAndHints();
     void fieldsAndStatusBar();
+    void narrowWindowKeepsFieldsAndButtons();
+    void closedWithTheFocusInAField_data();
+    void closedWithTheFocusInAField();
     void navigationKeys_data();
     void navigationKeys();
     void commandsDisabledAtTheEnds();
@@ -141,6 +145,47 @@ void TestPreview::fieldsAndStatusBar()
     preview.lastPage();
     QCOMPARE(preview.statusBar->currentMessage(), QStringLiteral("Side 7 af 7"));
     QCOMPARE(preview.edPage->text(), QStringLiteral("7"));
+}
+
+void TestPreview::narrowWindowKeepsFieldsAndButtons()
+{
+    // Not maximised and made small: the fields and buttons at the tool bar's end stay on the bar instead of being
+    // folded away behind its overflow arrow.
+    TPreviewForm preview(numberedPages(3));
+    preview.setWindowState(Qt::WindowNoState);
+    preview.resize(640, 480);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    for (QWidget* widget : std::initializer_list<QWidget*>{preview.edPage, preview.lbPageCount, preview.edZoom,
+                                                           preview.btnPrint, preview.btnClose})
+        QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
+    QVERIFY(preview.btnClose->mapTo(preview.toolBar, QPoint(preview.btnClose->width(), 0)).x() <=
+            preview.toolBar->width());
+}
+
+void TestPreview::closedWithTheFocusInAField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("page") << "edPage";
+    QTest::newRow("zoom") << "edZoom";
+}
+
+void TestPreview::closedWithTheFocusInAField()
+{
+    // The window goes while a field still has the focus; the field's last "editing finished" must not reach the
+    // window being taken down.
+    QFETCH(QString, field);
+    auto preview = std::make_unique<TPreviewForm>(numberedPages(3));
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
+    QLineEdit* edit = preview->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+    edit->setFocus();
+    QVERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("2"));
+    preview.reset();
 }
 
 void TestPreview::navigationKeys_data()
