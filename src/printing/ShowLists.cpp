@@ -191,14 +191,20 @@ QString cageCardInstructions(TdmMain& dm)
 {
     const Row show = Rows::firstRow(dm.cdsSkue);
     const QDate delivery = show.date("AflevDato");
-    QString meeting = QStringLiteral("Dyrene møder ");
+    QString meeting = QStringLiteral("Dyrene møder");
     if (delivery.isValid())
-        meeting += Danish::weekdayName(delivery) + QLatin1Char(' ') + QString::number(delivery.day()) +
-                   QStringLiteral(". ") + Danish::monthName(delivery.month()) + QLatin1Char(' ') +
-                   QString::number(delivery.year());
-    meeting += QStringLiteral(" mellem kl. ") + clock(show.value("AflevFraKl")) + QStringLiteral(" og ") +
-               clock(show.value("AflevTilKl")) + QStringLiteral(" i ") + show.text("Skue") + QStringLiteral(", ") +
-               show.text("Adresse") + QStringLiteral(", ") + show.text("Postnr") + QLatin1Char(' ') + show.text("By");
+        meeting += QLatin1Char(' ') + Danish::weekdayName(delivery) + QLatin1Char(' ') +
+                   QString::number(delivery.day()) + QStringLiteral(". ") + Danish::monthName(delivery.month()) +
+                   QLatin1Char(' ') + QString::number(delivery.year());
+    // A time the show has not been given is left out rather than printed as "mellem kl.  og ".
+    const QString from = clock(show.value("AflevFraKl"));
+    const QString to = clock(show.value("AflevTilKl"));
+    if (!from.isEmpty() && !to.isEmpty())
+        meeting += QStringLiteral(" mellem kl. ") + from + QStringLiteral(" og ") + to;
+    else if (!from.isEmpty() || !to.isEmpty())
+        meeting += QStringLiteral(" kl. ") + from + to;
+    meeting += QStringLiteral(" i ") + show.text("Skue") + QStringLiteral(", ") + show.text("Adresse") +
+               QStringLiteral(", ") + show.text("Postnr") + QLatin1Char(' ') + show.text("By");
 
     QTextDocument d;
     QTextCursor cursor(&d);

@@ -920,6 +920,38 @@ TEST_F(OfficePrintouts, CageCardInstructionsText)
     }
 }
 
+TEST_F(OfficePrintouts, CageCardInstructionsLeaveOutAMissingDateOrTime)
+{
+    TdmMain& dm = show.dm();
+    const auto skue = Rows::firstRow(dm.cdsSkue).record();
+    struct Case
+    {
+        const char* name;
+        QVariant date, from, to;
+        const char* meeting;
+    } cases[] = {
+        {"everything given", QDate(2025, 1, 10), QTime(17, 0), QTime(20, 30),
+         "Dyrene møder fredag 10. januar 2025 mellem kl. 17:00 og 20:30 i "},
+        {"no date", QVariant(), QTime(17, 0), QTime(20, 30), "Dyrene møder mellem kl. 17:00 og 20:30 i "},
+        {"no closing time", QDate(2025, 1, 10), QTime(17, 0), QVariant(),
+         "Dyrene møder fredag 10. januar 2025 kl. 17:00 i "},
+        {"no opening time", QDate(2025, 1, 10), QVariant(), QTime(20, 30),
+         "Dyrene møder fredag 10. januar 2025 kl. 20:30 i "},
+        {"no times", QDate(2025, 1, 10), QVariant(), QVariant(), "Dyrene møder fredag 10. januar 2025 i "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        poke(dm.cdsSkue, skue, "AflevDato", c.date);
+        poke(dm.cdsSkue, skue, "AflevFraKl", c.from);
+        poke(dm.cdsSkue, skue, "AflevTilKl", c.to);
+        QTextDocument instructions;
+        instructions.setHtml(cageCardInstructions(dm));
+        const QString text = instructions.toPlainText();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.meeting))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("kl.  "))) << text.toStdString();
+    }
+}
+
 TEST_F(OfficePrintouts, CashierRowsPerClassWithoutTheSaleClass)
 {
     // Two class A animals, one of them for sale, at 75 each.
