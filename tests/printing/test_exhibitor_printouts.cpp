@@ -1,6 +1,7 @@
 // The shared printout show, the exhibitor overview with its label sheets, and the entry list with the owner
 // declaration, on a small show of a real database.
 
+#include "GoldenFiles.h"
 #include "PrintoutShow.h"
 
 #include "PrintTestSupport.h"
@@ -80,32 +81,6 @@ TEST(PrintoutShowTest, HoldsWhatThePrintoutsAreTriedOn)
 namespace {
 
 using namespace Gobelinox::Print;
-
-QString goldenPath(const QString& name) { return QStringLiteral(SKUE_PRINT_GOLDEN "/") + name; }
-
-QString asText(const Document& document)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("out.txt"));
-    writeDocument(document, QStringLiteral("txt"), file);
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
-// Compares with the golden file; SKUE_UPDATE_GOLDEN=1 writes it instead (then read the diff before committing).
-void expectGolden(const Document& document, const QString& name)
-{
-    const QString text = asText(document);
-    QFile golden(goldenPath(name));
-    if (qEnvironmentVariableIntValue("SKUE_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-        golden.write(text.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
-    EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString()) << name.toStdString();
-}
 
 QString pageText(const Page& page)
 {

@@ -2,6 +2,7 @@
 // points list and the statistics. Their pure parts as tables; each printout on the shared show as golden text
 // files, to PDF read back with pdftotext, and the entry cards' places on the sheet.
 
+#include "GoldenFiles.h"
 #include "PrintTestSupport.h"
 #include "PrintoutShow.h"
 
@@ -29,32 +30,6 @@ using namespace Gobelinox::Print;
 namespace {
 
 // ------------------------------------------------------------------------------------------------ helpers
-
-QString goldenPath(const QString& name) { return QStringLiteral(SKUE_PRINT_GOLDEN "/") + name; }
-
-QString asText(const Document& document)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("out.txt"));
-    writeDocument(document, QStringLiteral("txt"), file);
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
-// Compares with the golden file; SKUE_UPDATE_GOLDEN=1 writes it instead (then read the diff before committing).
-void expectGolden(const Document& document, const QString& name)
-{
-    const QString text = asText(document);
-    QFile golden(goldenPath(name));
-    if (qEnvironmentVariableIntValue("SKUE_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-        golden.write(text.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
-    EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString()) << name.toStdString();
-}
 
 QStringList textsOf(const Page& page)
 {

@@ -1,5 +1,6 @@
 // The catalogue and the judging cards on a small show of a real database, compared with golden text files.
 
+#include "GoldenFiles.h"
 #include "PrintShow.h"
 
 #include "PrintTestSupport.h"
@@ -18,32 +19,6 @@ using namespace Gobelinox;
 using namespace Gobelinox::Print;
 
 namespace {
-
-QString goldenPath(const QString& name) { return QStringLiteral(SKUE_PRINT_GOLDEN "/") + name; }
-
-QString asText(const Document& document)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("out.txt"));
-    writeDocument(document, QStringLiteral("txt"), file);
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
-// Compares with the golden file; SKUE_UPDATE_GOLDEN=1 writes it instead (then read the diff before committing).
-void expectGolden(const Document& document, const QString& name)
-{
-    const QString text = asText(document);
-    QFile golden(goldenPath(name));
-    if (qEnvironmentVariableIntValue("SKUE_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-        golden.write(text.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
-    EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString()) << name.toStdString();
-}
 
 QString pageText(const Page& page)
 {

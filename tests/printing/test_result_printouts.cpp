@@ -1,5 +1,6 @@
 // The trophy list and signs, the honour-prize list and signs and the combined prints, on the shared printout show.
 
+#include "GoldenFiles.h"
 #include "PrintoutShow.h"
 
 #include "PrintTestSupport.h"
@@ -159,32 +160,6 @@ TEST(HonourPrizeParts, MembersAreRunsOfDigits)
 }
 
 // ------------------------------------------------------------------------------------------------ on the show
-
-QString goldenPath(const QString& name) { return QStringLiteral(SKUE_PRINT_GOLDEN "/") + name; }
-
-QString asText(const Document& document)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("out.txt"));
-    writeDocument(document, QStringLiteral("txt"), file);
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
-// Compares with the golden file; SKUE_UPDATE_GOLDEN=1 writes it instead (then read the diff before committing).
-void expectGolden(const Document& document, const QString& name)
-{
-    const QString text = asText(document);
-    QFile golden(goldenPath(name));
-    if (qEnvironmentVariableIntValue("SKUE_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-        golden.write(text.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
-    EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString()) << name.toStdString();
-}
 
 QStringList pageTexts(const Page& page)
 {
