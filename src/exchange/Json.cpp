@@ -838,6 +838,7 @@ void BuildTemporaryDataset(Data::Dataset& dataset, const Layout& layout)
     }
     dataset.setOrder(order);
     dataset.store()->setLogChanges(false);
+    dataset.store()->setHoldsFetchedData(true);
     dataset.open();
 }
 

@@ -123,9 +123,24 @@ QStringList memberProblems(const QList<OnlineMember>& members, const Data::Datas
     return problems;
 }
 
-void takeOverMembers(TdmMain& dm, const QList<OnlineMember>& members)
+FittedTexts takeOverMembers(TdmMain& dm, QList<OnlineMember> members)
 {
     Data::Dataset& local = dm.cdsMedlem;
+    FittedTexts fitted;
+    for (OnlineMember& m : members) {
+        const QString record = memberName(m);
+        for (auto [column, value] : {std::pair{QStringLiteral("Efternavn"), &m.efternavn},
+                                     {QStringLiteral("Fornavn"), &m.fornavn},
+                                     {QStringLiteral("Adresse"), &m.adresse},
+                                     {QStringLiteral("Postnr"), &m.postnr},
+                                     {QStringLiteral("By"), &m.by},
+                                     {QStringLiteral("eMail"), &m.eMail},
+                                     {QStringLiteral("Telefon"), &m.telefon}}) {
+            const int at = local.fieldIndex(column);
+            if (at >= 0)
+                *value = fitted.fit(record, local.fieldDef(at), *value);
+        }
+    }
     // Everything is checked before the first write: a refusal half-way would leave the register half updated.
     const QStringList problems = memberProblems(members, local);
     if (!problems.isEmpty())
@@ -157,6 +172,7 @@ void takeOverMembers(TdmMain& dm, const QList<OnlineMember>& members)
         throw;
     }
     dm.CommitTransactions();
+    return fitted;
 }
 
 bool synchronizeMembers(TdmMain& dm, Data::Dataset& cdsTemp)
@@ -167,7 +183,9 @@ bool synchronizeMembers(TdmMain& dm, Data::Dataset& cdsTemp)
                                Dialogs::mtConfirmation) != Dialogs::mrYes)
         return false;
     dm.CommitTransactions();
-    takeOverMembers(dm, onlineMembers(cdsTemp));
+    const FittedTexts fitted = takeOverMembers(dm, onlineMembers(cdsTemp));
+    if (!fitted.isEmpty())
+        Dialogs::ShowInformationMessage(QStringLiteral("Medlemmerne er ajourført.") + kLineBreak + fitted.report());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/FetchedText.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,9 +45,10 @@ QList<OnlineMember> onlineMembers(Data::Dataset& cdsTemp);
 QStringList memberProblems(const QList<OnlineMember>& members, const Data::Dataset& cdsMedlem);
 
 // Writes the members into the register: the one with the same Avlernr is updated, else one is added. Nothing
-// is deleted, and Hjemmeside and Ungdomsmedlem stay as they are. Checks everything first and writes nothing
+// is deleted, and Hjemmeside and Ungdomsmedlem stay as they are. The fetched texts are made fit for their
+// columns first (latin1Fitted); what had to be changed is given back. Checks everything first and writes nothing
 // when anything cannot be stored (Gobelinox::Error listing the problems).
-void takeOverMembers(TdmMain& dm, const QList<OnlineMember>& members);
+FittedTexts takeOverMembers(TdmMain& dm, QList<OnlineMember> members);
 
 // The take-over with its question, as the window's button runs it; false when nothing was done.
 bool synchronizeMembers(TdmMain& dm, Data::Dataset& cdsTemp);

@@ -246,7 +246,20 @@ ImportPlan planImport(const QList<EntryParticipant>& participants, const QList<L
     QHash<QString, int> byAddress;
     QHash<QString, int> counts; // exhibitor, breed, variant and class: animals made so far
     for (const EntryParticipant& p : participants) {
-        const NewExhibitor made = newExhibitor(p);
+        // As the database will hold them, so that they are matched as they will be found later.
+        FittedTexts fitted;
+        NewExhibitor made = newExhibitor(p);
+        for (auto [column, value] : {std::pair{QStringLiteral("Fornavn"), &made.fornavn},
+                                     {QStringLiteral("Efternavn"), &made.efternavn},
+                                     {QStringLiteral("Adresse"), &made.adresse},
+                                     {QStringLiteral("Postnr"), &made.postnr},
+                                     {QStringLiteral("By"), &made.by},
+                                     {QStringLiteral("eMail"), &made.eMail},
+                                     {QStringLiteral("Telefon"), &made.telefon}}) {
+            const int at = exhibitorColumns.fieldIndex(column);
+            if (at >= 0)
+                *value = fitted.fit(participantName(p), exhibitorColumns.fieldDef(at), *value);
+        }
         int index = -1;
         if (made.avlernr > 0)
             index = byBreeder.value(made.avlernr, -1);
@@ -256,6 +269,7 @@ ImportPlan planImport(const QList<EntryParticipant>& participants, const QList<L
         if (index < 0) {
             index = int(plan.exhibitors.size());
             plan.exhibitors << made;
+            plan.fitted.add(fitted);
             if (made.avlernr > 0)
                 byBreeder.insert(made.avlernr, index);
             if (!made.adresse.isEmpty()) {
@@ -288,7 +302,10 @@ ImportPlan planImport(const QList<EntryParticipant>& participants, const QList<L
             const int v = variantIndex(breed, g.variant.trimmed());
             if (v < 0)
                 continue;
-            const QString klasse = g.klasse.trimmed().left(1);
+            const int klasseAt = animalColumns.fieldIndex(QStringLiteral("Klasse"));
+            const QString klasse = klasseAt < 0 ? g.klasse.trimmed().left(1)
+                                                : plan.fitted.fit(participantName(p), animalColumns.fieldDef(klasseAt),
+                                                                  g.klasse.trimmed().left(1));
             const int wanted = g.antal.isValid() ? SysUtils::ParseIntLenient(g.antal.toString()) : 0;
             const QString& variantName = breed.variants[v].first;
             const QString& variantKey = breed.variants[v].second;
@@ -629,6 +646,9 @@ ImportOutcome importParticipants(TdmMain& dm, const QString& forkortelse, Datase
     dm.CommitTransactions();
     writeImport(dm, plan);
     advanceStep(dm, 3);
+    if (!plan.fitted.isEmpty())
+        Dialogs::ShowInformationMessage(QStringLiteral("Tilmeldingerne er indlæst.") + kLineBreak +
+                                        plan.fitted.report());
     return ImportOutcome::Imported;
 }
 
@@ -858,6 +878,7 @@ struct Announced
     RecordPtr listRow, exhibitor, animal, breed, variant;
     int failedAt = 0; // the marker at which it could not be found
     QString error;
+    QList<Assignment> assigned; // Table 1 as checked, with the fetched texts made fit for their columns
 };
 
 QString numberText(const QVariant& katalognr) { return katalognr.isValid() ? katalognr.toString() : QString(); }
@@ -996,6 +1017,7 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
     };
     std::optional<FirstProblem> first;
     QStringList problems;
+    FittedTexts fitted;
     QHash<RecordPtr, QVector<QVariant>> after; // the animals as the take-over leaves them
     int n = 0;
     for (Announced& a : announced) {
@@ -1017,9 +1039,12 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
         QVector<QVariant> values = after.value(a.animal, a.animal->values);
         values.resize(fieldCount);
         int p = 7;
-        for (const Assignment& s : assignments(a, cdsTempDyr, f, tables, dm, values.value(rightAt).toString())) {
+        const QString record = QStringLiteral("Katalognr ") + quoted(numberText(a.katalognr));
+        a.assigned = assignments(a, cdsTempDyr, f, tables, dm, values.value(rightAt).toString());
+        for (Assignment& s : a.assigned) {
             if (s.set) {
                 const int index = animals.fieldIndex(s.field);
+                s.value = fitted.fit(record, animals.fieldDef(index), s.value);
                 const QString wrong = columnProblem(animals.fieldDef(index), s.value);
                 if (!wrong.isEmpty())
                     problem(p, wrong);
@@ -1060,6 +1085,25 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
             addMarker(QStringLiteral("UA"));
         if (Data::flagIsTrue(values.value(boughtAt)))
             addMarker(QStringLiteral("OD"));
+        // A fetched remark that fills its column leaves no room for the markers: it is cut further, so that the
+        // rules can put them in front of it.
+        const Data::FieldDef& bemDef = animals.fieldDef(bemAt);
+        if (bemDef.size > 0 && remark.size() > bemDef.size) {
+            for (Assignment& s : a.assigned) {
+                if (!s.set || s.field != QLatin1String("Bem"))
+                    continue;
+                QString cut = s.value.toString();
+                cut.chop(remark.size() - bemDef.size);
+                s.value = textValue(cut.trimmed());
+                values[bemAt] = s.value;
+                fitted.note(record, bemDef);
+                remark = values.value(bemAt).toString();
+                if (Data::flagIsTrue(exhibitors.valueOf(*a.exhibitor, youthAt)))
+                    addMarker(QStringLiteral("UA"));
+                if (Data::flagIsTrue(values.value(boughtAt)))
+                    addMarker(QStringLiteral("OD"));
+            }
+        }
         const QString wrongRemark = columnProblem(animals.fieldDef(bemAt), textValue(remark));
         if (!wrongRemark.isEmpty())
             problem(25, wrongRemark);
@@ -1128,8 +1172,7 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
                 p = 6;
                 Data::EditScope row(animals);
                 p = 7;
-                for (const Assignment& s :
-                     assignments(a, cdsTempDyr, f, tables, dm, animals.field(rightAt).asString())) {
+                for (const Assignment& s : a.assigned) {
                     if (s.set)
                         animals.field(s.field).setValue(s.value);
                     if (s.pAfter)
@@ -1155,7 +1198,8 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
     if (split)
         split->writeMs = double(clock.nsecsElapsed()) / 1e6 - split->checkMs - split->editMs;
     advanceStep(dm, 8);
-    Dialogs::ShowInformationMessage(QStringLiteral("Dyr ajourført."));
+    Dialogs::ShowInformationMessage(QStringLiteral("Dyr ajourført.") +
+                                    (fitted.isEmpty() ? QString() : kLineBreak + fitted.report()));
     return TakeOverOutcome::TakenOver;
 }
 

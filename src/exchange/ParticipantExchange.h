@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/FetchedText.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -88,11 +90,13 @@ struct ImportPlan
     QList<NewExhibitor> exhibitors;
     QList<NewAnimal> animals;
     QStringList problems; // one line per participant field that cannot be stored, or group that cannot be found
+    FittedTexts fitted;   // the new exhibitors' texts made fit for their columns
 };
 
 // Works the import out for participants (in AutoNrFoerer text order) against the show's existing exhibitors
 // (none when it runs from the window) and the local breeds. `exhibitorColumns`/`animalColumns`: the datasets
-// whose columns the values must fit.
+// whose columns the values must fit; the fetched texts are made fit for them (latin1Fitted) and the changes
+// listed in `fitted`.
 ImportPlan planImport(const QList<EntryParticipant>& participants, const QList<LocalBreed>& breeds,
                       const Data::Dataset& exhibitorColumns, const Data::Dataset& animalColumns);
 
@@ -108,7 +112,8 @@ enum class ImportOutcome
 
 // The import from the window's button. Refused when the show already has exhibitors. Everything is checked
 // before the first write, and every problem is listed in one error; the exhibitors and animals are then written
-// together, so that a failure leaves the show without them and the import can run again.
+// together, so that a failure leaves the show without them and the import can run again. Texts that had to be
+// made fit are listed in a closing message.
 ImportOutcome importParticipants(TdmMain& dm, const QString& forkortelse, Data::Dataset& cdsTempDeltagere,
                                  Data::Dataset& cdsTempDyrGruppe);
 

@@ -247,10 +247,12 @@ TEST_F(MemberRegister, TakeOverUpdatesByBreederNumberAndKeepsTheRest)
     EXPECT_EQ(m.field(QStringLiteral("Efternavn")).asString(), QStringLiteral("Nielsen"));
 }
 
-TEST_F(MemberRegister, AValueTheRegisterCannotHoldStopsTheTakeOverBeforeAnyWrite)
+TEST_F(MemberRegister, AMemberTheRegisterRefusesStopsTheTakeOverBeforeAnyWrite)
 {
     const QMap<int, QStringList> before = memberDump(dm());
-    // Good members before and after the bad ones: none of them is written either.
+    // Good members before and after the bad one: none of them is written either. Values too long for the
+    // register or outside Latin-1 are made fit instead of refused (test_fetchedtext); a member without a last
+    // name is still refused.
     const QList<OnlineMember> members = {
         member(1001, QStringLiteral("Hansen")),
         member(1003, QString(50, QLatin1Char('x'))), // the herd book's 50 characters, the register's 30
@@ -266,12 +268,10 @@ TEST_F(MemberRegister, AValueTheRegisterCannotHoldStopsTheTakeOverBeforeAnyWrite
         const QString text = e.message();
         EXPECT_TRUE(text.startsWith(QStringLiteral("Medlemmerne er ikke ajourført; intet er ændret.")))
             << text.toStdString();
-        EXPECT_EQ(text.count(QStringLiteral("\r\nAvlernr ")), 4) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Avlernr 1003")) && text.contains(QStringLiteral("Efternavn")));
-        EXPECT_TRUE(text.contains(QStringLiteral("Avlernr 1004")) && text.contains(QStringLiteral("\"By\"")));
-        EXPECT_TRUE(text.contains(QStringLiteral("Avlernr 1005")));
+        EXPECT_EQ(text.count(QStringLiteral("\r\nAvlernr ")), 1) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Avlernr 1006")) && text.contains(QStringLiteral("efternavn")));
-        EXPECT_FALSE(text.contains(QStringLiteral("Avlernr 1007")));
+        for (const char* fitted : {"Avlernr 1003", "Avlernr 1004", "Avlernr 1005", "Avlernr 1007"})
+            EXPECT_FALSE(text.contains(QString::fromLatin1(fitted))) << fitted;
     }
     show.close();
     show.open();

@@ -255,13 +255,15 @@ TEST_F(ImportPlanning, EveryProblemIsFoundBeforeAnythingIsWritten)
                       group("Angora", "  ", "Hvid", 1)};
     const ImportPlan result = plan({good, unknown, noName, tooLong, notLatin1, classes});
     const QString text = result.problems.join(kBreak);
-    ASSERT_EQ(result.problems.size(), 8) << text.toStdString();
+    ASSERT_EQ(result.problems.size(), 6) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Deltager 2 (Ib Olsen): Race \"Rex\" ikke fundet.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Deltager 2 (Ib Olsen): Race \"Angora\", variant \"Blå\" ikke fundet.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Deltager 3: Efternavn mangler")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Deltager 4 (Jens Hansen): ")) &&
-                text.contains(QStringLiteral("Adresse")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Deltager 5 (Łukasz Nowak): ")));
+    // Fetched texts too long for their column or outside Latin-1 are made fit, not refused.
+    EXPECT_FALSE(text.contains(QStringLiteral("Deltager 4 ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Deltager 5 ")));
+    EXPECT_EQ(result.fitted.changes(), (QStringList{QStringLiteral("Deltager 4 (Jens Hansen): Adresse"),
+                                                    QStringLiteral("Deltager 5 (Łukasz Nowak): Fornavn")}));
     EXPECT_TRUE(text.contains(QStringLiteral("klasse \"Q\" passer ikke")));
     EXPECT_TRUE(text.contains(QStringLiteral("klasse \"A\" passer ikke")));
     EXPECT_TRUE(text.contains(QStringLiteral("Klasse mangler")));
@@ -523,21 +525,14 @@ TEST_F(AnnouncedAnimals, ALookUpOrAValueThatCannotBeStoredChangesNothing)
          },
          "Fejl: n = 1, p = 4\r\nkatalognr = 1, dyrStep = 0",
          {"Katalognr \"1\": Race \"XYZ\" ikke fundet.", "Katalognr \"2\": Variant \"QQQ\" ikke fundet."}},
-        {"the herd book's remark of 60 characters and a right ear of 7",
-         [&](AnnouncedAnimals& s) {
-             s.announce(1, 1);
-             s.announce(2, 2, set("bem", QString(60, QLatin1Char('b'))));
-             s.announce(3, 3, set("hojreoere", QStringLiteral("1234567")));
-         },
-         "Fejl: n = 2, p = 11\r\nkatalognr = 2, dyrStep = 0",
-         {"Katalognr \"2\": ", "Katalognr \"3\": "}},
-        {"a born date too close to the show and a father's number too long",
+        // (A fetched text too long for its column is cut, not refused: test_fetchedtext.)
+        {"a born date too close to the show",
          [&](AnnouncedAnimals& s) {
              s.announce(1, s.agedAnimal(), set("foeddato", QDateTime(QDate(2026, 11, 1), QTime(0, 0))));
              s.announce(2, s.agedAnimal() == 1 ? 2 : 1, set("farRegnr", QString(25, QLatin1Char('f'))));
          },
          "",
-         {"Fødsels-dato 01-11-2026 er ikke mindst 1 måned før skues-dato 14-11-2026", "FarRegnr"}},
+         {"Fødsels-dato 01-11-2026 er ikke mindst 1 måned før skues-dato 14-11-2026"}},
     };
     const QMap<QString, QStringList> before = animalDump();
     for (const Case& c : cases) {
@@ -810,11 +805,11 @@ TEST_F(ParticipantFlows, ARefusedImportWritesNothingAndCanRunAgain)
     ASSERT_TRUE(fetchSeeded());
     DialogSeam::takeShown();
     const QStringList before = dump();
-    // The last participant's name is longer than the exhibitor's columns.
+    // The last participant has no name, so no last name for the exhibitor.
     participants.last();
     {
         Data::EditScope row(participants);
-        participants.field(QStringLiteral("Navn")).setValue(QString(40, QLatin1Char('n')) + QStringLiteral(" Hansen"));
+        participants.field(QStringLiteral("Navn")).setValue(QStringLiteral("   "));
         row.post();
     }
     yes(1);
@@ -825,7 +820,7 @@ TEST_F(ParticipantFlows, ARefusedImportWritesNothingAndCanRunAgain)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Tilmeldingerne er ikke indlæst; intet er gemt.")))
             << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("Deltager 7007"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Fornavn"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Efternavn mangler"))) << e.message().toStdString();
     }
     EXPECT_EQ(dump(), before);
 

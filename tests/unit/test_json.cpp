@@ -365,10 +365,6 @@ TEST(JsonDataset, AFailingRowIsDroppedAndItsErrorPassedOn)
     } cases[] = {
         {"an array of numbers", "[1,2]", "cdsTempDyr: Svaret indeholder en liste med andet end objekter.", {}},
         {"the required name missing", "[{\"navn\":\"A\"},{\"Nr\":2}]", "Feltet 'navn' skal udfyldes.", {"A|-|-"}},
-        {"too long a name",
-         "[{\"navn\":\"Abcdefghijk\"}]",
-         "Teksten i feltet \"navn\" er for lang: 11 tegn, men der er kun plads til 10.",
-         {}},
     };
     for (const auto& c : cases) {
         Dataset ds(QStringLiteral("cdsTempDyr"));
@@ -382,6 +378,33 @@ TEST(JsonDataset, AFailingRowIsDroppedAndItsErrorPassedOn)
         EXPECT_EQ(ds.state(), DatasetState::Browse) << c.why;
         EXPECT_EQ(rows(ds), c.kept) << c.why;
     }
+}
+
+TEST(JsonDataset, ATemporaryDatasetCutsALongTextAndHoldsAnyCharacter)
+{
+    // What a service sent is held to be looked at: a text longer than the layout's size is cut (a character
+    // outside the basic plane is never cut in half), and characters Latin-1 cannot hold are kept until the rows
+    // are written into a database.
+    const struct
+    {
+        const char* why;
+        const char* json;
+        QStringList expected;
+    } cases[] = {
+        {"too long a name", "[{\"navn\":\"Abcdefghijk\"}]", {"Abcdefghij|-|-"}},
+        {"typographic apostrophe and euro", "[{\"navn\":\"O\u2019Brien \u20ac\"}]", {"O\u2019Brien \u20ac|-|-"}},
+        {"a rabbit at the cut", "[{\"navn\":\"Abcdefghi\\ud83d\\udc07\"}]", {"Abcdefghi|-|-"}},
+        {"a rabbit that fits", "[{\"navn\":\"Abcdefgh\\ud83d\\udc07\"}]", {"Abcdefgh\U0001F407|-|-"}},
+    };
+    for (const auto& c : cases) {
+        Dataset ds(QStringLiteral("cdsTempDyr"));
+        BuildTemporaryDataset(ds, animals());
+        EXPECT_TRUE(loadJSONToDataset(ds, c.json)) << c.why;
+        EXPECT_EQ(rows(ds), c.expected) << c.why;
+    }
+    // A dataset of a database table still refuses a text too long for its column.
+    auto table = oneField(FieldType::String, QVariant(), 10);
+    EXPECT_THROW(loadFieldValueFromJSON(member("\"Abcdefghijk\""), table->field(0)), Error);
 }
 
 TEST(JsonDataset, AListThatIsNoJsonGivesNoRowAtAll)

@@ -527,8 +527,17 @@ void Dataset::setCurrentValue(int field, const QVariant& value)
     const FieldDef& d = m_fields[field];
     if (d.compute)
         throw Error(QStringLiteral("%1: Feltet '%2' kan ikke ændres").arg(objectName(), d.name));
-    // A value the column cannot hold is refused here, where the caller can still say which field it was.
-    m_buffer[field] = checkedFieldValue(d, value);
+    // A value the column cannot hold is refused here, where the caller can still say which field it was; only a
+    // fetched text is cut to the field instead.
+    if (m_store->holdsFetchedData() && d.type == FieldType::String && d.size > 0 &&
+        value.metaType().id() == QMetaType::QString && value.toString().size() > d.size) {
+        QString text = value.toString().left(d.size);
+        if (text.back().isHighSurrogate()) // half a character is none
+            text.chop(1);
+        m_buffer[field] = text;
+    } else {
+        m_buffer[field] = checkedFieldValue(d, value);
+    }
     if (m_state == DatasetState::Edit && m_disableCount == 0)
         emit rowChanged(m_recNo);
 }
@@ -542,7 +551,7 @@ void Dataset::validateBuffer() const
         if (d.required && empty)
             throw Error(QStringLiteral("Feltet '%1' skal udfyldes.").arg(d.displayLabel()));
         // Refused before anything is written: the databases hold ISO8859_1 text only.
-        if (isTextField(d.type) && !empty)
+        if (isTextField(d.type) && !empty && !m_store->holdsFetchedData())
             Fb::Latin1::encode(v.toString(), d.displayLabel());
     }
 }

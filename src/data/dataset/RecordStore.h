@@ -57,6 +57,12 @@ public:
     bool logChanges() const { return m_logChanges; }
     void setLogChanges(bool on) { m_logChanges = on; }
 
+    // Rows a web service sent, held to be looked at and never written as they are: a longer text is cut to its
+    // field's size, and characters the databases' Latin-1 cannot hold are kept (they are made fit where the rows
+    // are written into a database). One odd character in an answer must not lose the whole answer.
+    bool holdsFetchedData() const { return m_holdsFetchedData; }
+    void setHoldsFetchedData(bool on) { m_holdsFetchedData = on; }
+
     void insert(const RecordPtr& record);
     void update(const RecordPtr& record, const QVector<QVariant>& values);
     void remove(const RecordPtr& record);
@@ -109,6 +115,7 @@ private:
     std::vector<Change> m_changes;
     QHash<const Record*, qsizetype> m_changeIndex; // row → its entry in m_changes
     bool m_logChanges = true;
+    bool m_holdsFetchedData = false;
     mutable QHash<int, QMultiHash<QString, RecordPtr>> m_indexes; // field → value text → rows
 };
 
