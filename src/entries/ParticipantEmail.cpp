@@ -352,41 +352,25 @@ EmailSendResult sendEmailRequest(Web::WebClient& client, const Json::Value& requ
     r.result = HerdBook::SendEmails(client, request, &answer);
     if (r.result < 0) {
         r.reason = Exchange::webFailureReason(QStringLiteral("Intet svar fra ") + host + QLatin1Char('.'));
-        r.outcome = mayHaveArrived(Web::LastWebError) ? EmailOutcome::Unknown : EmailOutcome::Refused;
+        // A gateway that gave up waiting (502, 504) passed the request on first: the herd book may have sent.
+        const bool gateway = Web::LastHttpStatus == 502 || Web::LastHttpStatus == 504;
+        r.outcome = gateway || mayHaveArrived(Web::LastWebError) ? EmailOutcome::Unknown : EmailOutcome::Refused;
         return r;
     }
-    if (r.result < 200 || r.result >= 300) {
-        r.reason = Exchange::webFailureReason(host + QStringLiteral(" svarede ") + QString::number(r.result) +
-                                              QLatin1Char('.'));
-        r.outcome = EmailOutcome::Refused;
-        return r;
-    }
-    // The status is the answer; a body that says otherwise, or that cannot be read at all, is not taken as
-    // a yes.
-    if (answer.trimmed().isEmpty()) {
-        r.outcome = EmailOutcome::Sent;
-        return r;
-    }
+    // The status is the answer: any 2xx took the mails. A body that says otherwise is shown, not believed.
+    r.outcome = EmailOutcome::Sent;
     const std::optional<Json::Value> document = Json::parse(answer.toUtf8());
-    if (!document) {
-        r.reason = QStringLiteral("Svaret fra ") + host + QStringLiteral(" kunne ikke læses.");
-        r.outcome = EmailOutcome::Unknown;
-        return r;
-    }
-    const Json::Value* status = document->isObject() ? document->member(QStringLiteral("status")) : nullptr;
+    const Json::Value* status = document && document->isObject() ? document->member(QStringLiteral("status")) : nullptr;
     if (status && (status->isString() || status->isNumber() || status->isBoolean()) &&
         status->text().compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0) {
         const Json::Value* message = document->member(QStringLiteral("message"));
-        r.reason =
-            QStringLiteral("Svaret fra ") + host + QStringLiteral(" sagde \"") +
+        r.reason = client.withoutSecrets(
+            QStringLiteral("Bemærk: svaret fra ") + host + QStringLiteral(" sagde \"") +
             (status->isBoolean() ? QString::fromLatin1(status->kind() == Json::Value::Kind::True ? "true" : "false")
                                  : status->text()) +
             QStringLiteral("\"") +
-            (message && message->isString() ? QStringLiteral(": ") + message->text() : QString()) + QLatin1Char('.');
-        r.outcome = EmailOutcome::Refused;
-        return r;
+            (message && message->isString() ? QStringLiteral(": ") + message->text() : QString()) + QLatin1Char('.'));
     }
-    r.outcome = EmailOutcome::Sent;
     return r;
 }
 
@@ -452,7 +436,7 @@ EmailSendResult sendParticipantEmail(TdmMain& dm, const QString& subjectMemo, co
     case EmailOutcome::Sent:
         Exchange::advanceStep(dm, 7);
         Dialogs::ShowInformationMessage(QStringLiteral("e-mails afsendt") + result + kLineBreak + Web::LastWebError +
-                                        notes);
+                                        (r.reason.isEmpty() ? QString() : kLineBreak + r.reason) + notes);
         break;
     case EmailOutcome::Refused:
         // Recorded as done, the step would close the menu's entry on mails that never went out.

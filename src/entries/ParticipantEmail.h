@@ -86,9 +86,10 @@ Json::Value emailRequest(const QString& subject, const QString& body, const QVar
 // How a send ended, as far as this side can know.
 enum class EmailOutcome
 {
-    Sent,    // the herd book took the mails
-    Refused, // the herd book answered and did not take them: nothing went out
-    Unknown, // no usable answer (time-out, dropped connection, an answer cut short): the mails may have gone
+    Sent,    // the herd book answered with a 2xx status: it took the mails
+    Refused, // the herd book answered with another status, or was never reached: nothing went out
+    Unknown, // no usable answer (time-out, dropped connection, an answer cut short, a gateway's 502 or 504): the
+             // mails may have gone
     Stopped, // nothing was sent (a question answered no)
 };
 
@@ -97,7 +98,7 @@ struct EmailSendResult
 {
     EmailOutcome outcome = EmailOutcome::Stopped;
     int result = -1;
-    QString reason; // LastWebError, or what was wrong with an answer that came
+    QString reason; // LastWebError, or, after a send, what the answer's body said against it
 };
 
 // Sends the request once with SendEmails on `client` and decides the outcome; never resends.

@@ -24,6 +24,7 @@
 namespace Gobelinox::Web {
 
 QString LastWebError;
+long LastHttpStatus = 0;
 
 const QByteArray WebClient::DefaultAccept = "text/html,application/json,application/xml;q=0.9,*/*;q=0.8";
 const QByteArray WebClient::JsonContentType = "application/json; charset=utf-8";
@@ -612,6 +613,7 @@ std::optional<Response> send(WebClient& client, const QByteArray& method, const 
                              QString* answer)
 {
     LastWebError.clear();
+    LastHttpStatus = 0;
     Request request;
     request.method = method;
     request.url = url;
@@ -619,6 +621,7 @@ std::optional<Response> send(WebClient& client, const QByteArray& method, const 
     request.accept = WebClient::DefaultAccept;
     request.contentType = WebClient::JsonContentType;
     Response r = client.perform(request);
+    LastHttpStatus = r.transferred ? r.status : 0;
     if (!r.transferred) {
         setFailure(client, r.failure);
         return std::nullopt;

@@ -19,6 +19,9 @@ namespace Gobelinox::Web {
 // The text of the last failure (Danish, with the technical detail after it), or a 400 answer's "message";
 // empty after a success. Read and written on the thread that starts the operations.
 extern QString LastWebError;
+// The HTTP status of the answer to the last document sent (Post/PutJSONFor...), also when it was a failure; 0 when
+// no answer came. A caller that must tell "refused" from "may have arrived" reads it beside the result.
+extern long LastHttpStatus;
 
 // While a transfer runs on its worker thread, the starting thread waits in `loop` (which the worker quits when
 // it is done). The windows install a wait that paints but drops clicks and keys; without one, the loop runs

@@ -580,8 +580,7 @@ TEST_F(EmailSend, AFailedSendLeavesTheStepAndTheData)
          EmailOutcome::Refused,
          -1,
          "Skuen er lukket for e-mails"},
-        {"status not ok", {{"statusValue", "fejl"}}, EmailOutcome::Refused, 200, "sagde \"fejl\""},
-        {"bad body", {{"body", "{"}}, EmailOutcome::Unknown, 200, "kunne ikke læses"},
+        {"a gateway that gave up", {{"status", 502}}, EmailOutcome::Unknown, -1, "502"},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -613,6 +612,82 @@ TEST_F(EmailSend, AFailedSendLeavesTheStepAndTheData)
         EXPECT_EQ(dump(), before);
         useSimulator();
     }
+}
+
+// The HTTP status decides: any 2xx is a send (the step moves from 6 to 7), whatever the body says; a body whose
+// "status" is not "ok" is only noted. A gateway's 502 or 504 passed the request on, so the mails may have gone;
+// any other status is a refusal. (A time-out: AnUnknownOutcomeAsksBeforeTheNextSend.)
+TEST_F(EmailSend, TheHttpStatusDecidesTheOutcome)
+{
+    struct Case
+    {
+        const char* name;
+        json fault;
+        EmailOutcome outcome;
+        int result;
+        const char* note; // in the message after the first line; "" for none
+    } cases[] = {
+        {"200 with the text OK", {{"body", "OK"}, {"contentType", "text/plain"}}, EmailOutcome::Sent, 200, ""},
+        {"200 with a page of HTML",
+         {{"body", "<html><body>Sendt</body></html>"}, {"contentType", "text/html"}},
+         EmailOutcome::Sent,
+         200,
+         ""},
+        {"200 saying sent",
+         {{"statusValue", "sent"}},
+         EmailOutcome::Sent,
+         200,
+         "Bemærk: svaret fra 127.0.0.1 sagde \"sent\"."},
+        {"200 without a body", {{"body", ""}}, EmailOutcome::Sent, 200, ""},
+        {"204", {{"status", 204}, {"body", ""}}, EmailOutcome::Sent, 204, ""},
+        {"502", {{"status", 502}}, EmailOutcome::Unknown, -1, "502"},
+        {"504", {{"status", 504}}, EmailOutcome::Unknown, -1, "504"},
+        {"500", {{"status", 500}}, EmailOutcome::Refused, -1, "500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.reset();
+        createInHerdBook();
+        setStep(6);
+        json fault = c.fault;
+        fault["path"] = "/api/Email";
+        sim.fault(fault);
+        const EmailSendResult r = press();
+        EXPECT_EQ(int(r.outcome), int(c.outcome)) << r.reason.toStdString();
+        EXPECT_EQ(r.result, c.result);
+        const QList<DialogSeam::Shown> shown = DialogSeam::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        const QString first = shown[0].text.section(QStringLiteral("\r\n"), 0, 0);
+        const QString rest = shown[0].text.section(QStringLiteral("\r\n"), 1);
+        if (c.outcome == EmailOutcome::Sent) {
+            EXPECT_EQ(shown[0].kind, Dialogs::dkInformation);
+            EXPECT_EQ(first, QStringLiteral("e-mails afsendt [%1]").arg(c.result));
+            if (*c.note)
+                EXPECT_TRUE(rest.startsWith(QStringLiteral("\r\n") + QString::fromUtf8(c.note)))
+                    << shown[0].text.toStdString();
+            else
+                EXPECT_FALSE(rest.contains(QStringLiteral("Bemærk"))) << shown[0].text.toStdString();
+            EXPECT_EQ(dm().GetSynchronizeStep(), 7);
+        } else {
+            EXPECT_EQ(shown[0].kind, Dialogs::dkWarning);
+            EXPECT_EQ(first, (c.outcome == EmailOutcome::Unknown ? QStringLiteral("Det er uvist, om e-mails blev "
+                                                                                  "afsendt [-1]")
+                                                                 : QStringLiteral("E-mails blev ikke afsendt [-1]")));
+            EXPECT_TRUE(rest.contains(QString::fromUtf8(c.note))) << shown[0].text.toStdString();
+            EXPECT_EQ(dm().GetSynchronizeStep(), 6);
+        }
+        EXPECT_EQ(mailRequests(), 1);
+    }
+    // A 200 answer's own message is shown with the password masked.
+    sim.reset();
+    createInHerdBook();
+    setStep(6);
+    const json answer = {{"status", "fejl"}, {"message", "kode " + sim.value("PASSWORD").toStdString()}};
+    sim.fault({{"path", "/api/Email"}, {"body", answer.dump()}});
+    EXPECT_EQ(press().outcome, EmailOutcome::Sent);
+    const QString text = DialogSeam::takeShown().value(0).text;
+    EXPECT_FALSE(text.contains(sim.value("PASSWORD"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("sagde \"fejl\": kode *****."))) << text.toStdString();
 }
 
 // No answer in time: the mails may have gone, so the message says so, and the next press asks before it sends.

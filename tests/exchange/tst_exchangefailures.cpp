@@ -98,7 +98,15 @@ const std::vector<Flow>& flows()
          "/api/Exhibition/101/EntryForm",
          kAlways + QStringList{"status not ok"},
          {"id 0", "time-out"}},
-        {"send e-mail", 6, true, "POST", "/api/Email", kAlways + QStringList{"status not ok", "time-out"}, {"id 0"}},
+        // The e-mail is judged by its status: a 200 whose body cannot be read or says "fejl" is a send
+        // (test_participantemail), so those two are no faults of it.
+        {"send e-mail",
+         6,
+         true,
+         "POST",
+         "/api/Email",
+         {"wrong password", "401", "500", "400 with a message", "time-out"},
+         {"id 0", "bad body", "status not ok"}},
         {"hent medlemmer", 2, false, "GET", "/api/user", kAlways + QStringList{"status not ok"}, {"id 0", "time-out"}},
     };
     return list;
