@@ -479,7 +479,8 @@ void TDeltagerForm::btnSynchronizeClick()
         pcMain->setCurrentWidget(tsOnlineAnimals);
         showGrid(grdTempDyr, cdsTempDyr, {QStringLiteral("raceUQ"), QStringLiteral("varlistUQ")});
         btnImportOnlineAnimals->setEnabled(true);
-    } else if (outcome == Exchange::CheckOutcome::Uploaded) {
+    } else if (outcome == Exchange::CheckOutcome::Uploaded || outcome == Exchange::CheckOutcome::UploadFailed) {
+        // Whatever the upload's result: the e-mails may be wanted all the same (the step stays where it is).
         setTabShown(tsEmails, true);
         pcMain->setCurrentWidget(tsEmails);
     }

@@ -482,6 +482,40 @@ private slots:
         QCOMPARE(form.syncBusy.value(), 0);
     }
 
+    // A failed entries upload still offers the e-mail tab (the e-mails may be wanted all the same); the step stays,
+    // and the e-mail sent from the tab then moves it.
+    void participantsWindowOffersTheEmailsAfterAFailedUpload()
+    {
+        openShow();
+        useSimulator();
+        int id = 0;
+        {
+            auto c = Web::CreateWebClient();
+            id = HerdBook::CreateShow(*c, HerdBook::ShowDocument(*dmMain));
+            QVERIFY2(id > 0, qPrintable(Web::LastWebError));
+            set(QStringLiteral("StambogID"), id);
+        }
+        dmMain->UpdateSynchronizeStep(6);
+        const std::string upload = "/api/Exhibition/" + std::to_string(id) + "/EntryForm";
+        m_sim.fault({{"path", upload}, {"method", "POST"}, {"status", 500}});
+        TDeltagerForm form;
+        QTabWidget* tabs = form.pcMain;
+        answerYes(4);
+        form.btnSynchronize->click();
+        const QStringList texts = DialogSeam::takeTexts();
+        QVERIFY(texts.last().startsWith(QStringLiteral("Tilmeldingerne blev ikke overført til 127.0.0.1.")));
+        QCOMPARE(requestsTo("POST", upload), 1);
+        QCOMPARE(dmMain->GetSynchronizeStep(), 6);
+        QVERIFY(tabs->isTabVisible(tabs->indexOf(form.tsEmails)));
+        QCOMPARE(tabs->currentWidget(), form.tsEmails);
+        QCOMPARE(form.syncBusy.value(), 0);
+
+        form.emailTab->emailButton()->click();
+        QCOMPARE(DialogSeam::takeTexts().value(0).section(QStringLiteral("\r\n"), 0, 0),
+                 QStringLiteral("e-mails afsendt [200]"));
+        QCOMPARE(dmMain->GetSynchronizeStep(), 7);
+    }
+
     void mainWindowMenuAndEntry02()
     {
         QTemporaryDir dir;
