@@ -237,9 +237,11 @@ QString emailHtml(const QString& bodyLines)
 
 QString emailSubject(const QString& memoText, const EmailShowFacts& facts)
 {
-    // The memo's own line breaks go first, so that the parts join directly; a value that holds one (a show name
-    // pasted with its line break) must not break the mail's subject line either.
-    return escapeHtml(withoutLineBreaks(fillPlaceholders(withoutLineBreaks(memoText), facts)));
+    // The typed text is escaped, then the show's values go in as they are: the herd book shows the subject as
+    // text, so "Kanin & Co" must reach it as typed. The memo's own line breaks go first, so that the parts join
+    // directly; a value that holds one (a show name pasted with its line break) must not break the mail's
+    // subject line either.
+    return withoutLineBreaks(fillPlaceholders(escapeHtml(withoutLineBreaks(memoText)), facts));
 }
 
 bool usableEmailAddress(const QString& address)

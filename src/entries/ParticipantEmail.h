@@ -52,7 +52,7 @@ QString escapeHtml(const QString& text);
 QString emailBodyLines(const QString& memoText, const EmailShowFacts& facts);
 // The whole HTML document around those lines.
 QString emailHtml(const QString& bodyLines);
-// The subject on one line, filled, then escaped: the show's own values are escaped as the body's are.
+// The subject on one line: the typed text escaped, then filled with the show's values as they are.
 QString emailSubject(const QString& memoText, const EmailShowFacts& facts);
 
 // One exhibitor as the herd book gets it. An address that could not be a single address goes as "", as a

@@ -136,7 +136,7 @@ TEST(EmailTexts, BodyLinesAreFilledEscapedAndEachEnded)
         EXPECT_EQ(emailBodyLines(QString::fromUtf8(c.memo), f), QString::fromUtf8(c.lines)) << c.memo;
 }
 
-TEST(EmailTexts, TheSubjectIsOneLineFilledThenEscaped)
+TEST(EmailTexts, TheSubjectIsOneLineEscapedThenFilled)
 {
     EmailShowFacts f = facts();
     f.skue = QStringLiteral("Jul <2026>\r\nFyn");
@@ -145,11 +145,12 @@ TEST(EmailTexts, TheSubjectIsOneLineFilledThenEscaped)
         const char* memo;
         const char* subject;
     } cases[] = {
-        {"Anmeldelse til\n[forening]", "Anmeldelse tilKanin &amp; Co"}, // two lines joined directly
-        {"[forening]", "Kanin &amp; Co"},                               // the value escaped, not sent raw
-        {"[skue]", "Jul &lt;2026&gt;Fyn"},                              // a value's line break goes too
-        {"A & B \"C\"", "A &amp; B &quot;C&quot;"},
-        {"[sk\r\nue]", "Jul &lt;2026&gt;Fyn"}, // the breaks go before the filling
+        {"Anmeldelse til\n[forening]", "Anmeldelse tilKanin & Co"}, // two lines joined directly
+        {"[forening]", "Kanin & Co"},                               // the value goes out as typed
+        {"[skue]", "Jul <2026>Fyn"},                                // a value's line break goes too
+        {"A & B \"C\"", "A &amp; B &quot;C&quot;"},                 // the typed text is escaped
+        {"<[forening]>", "&lt;Kanin & Co&gt;"},
+        {"[sk\r\nue]", "Jul <2026>Fyn"}, // the breaks go before the filling
         {"Emne\n", "Emne"},
         {"[udstillernavn]", "[udstillernavn]"},
     };
@@ -530,7 +531,8 @@ TEST_F(EmailSend, TheMailsGoOutOnceToEveryExhibitorAndTheStepMoves)
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(request.at("recipients")[i], expected[i]) << i;
     EXPECT_EQ(request.at("skueId"), m_id);
-    EXPECT_EQ(request.at("subject"), "Anmeldelse til Kanin &amp; Co's &lt;jul&gt; - [udstillernavn]");
+    // The show's name goes into the subject as typed; the body's HTML escapes it.
+    EXPECT_EQ(request.at("subject"), "Anmeldelse til Kanin & Co's <jul> - [udstillernavn]");
     const std::string body = request.at("body").get<std::string>();
     EXPECT_NE(body.find("Tak for din tilmelding til Kanin &amp; Co's &lt;jul&gt; den 14.11"), std::string::npos);
 
@@ -541,7 +543,7 @@ TEST_F(EmailSend, TheMailsGoOutOnceToEveryExhibitorAndTheStepMoves)
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(outbox[i].at("to"), expected[i].at("email"));
         EXPECT_EQ(outbox[i].at("subject"),
-                  "Anmeldelse til Kanin &amp; Co's &lt;jul&gt; - " + expected[i].at("name").get<std::string>());
+                  "Anmeldelse til Kanin & Co's <jul> - " + expected[i].at("name").get<std::string>());
         EXPECT_EQ(outbox[i].at("sent"), !expected[i].at("email").get<std::string>().empty());
         delivered += outbox[i].at("sent").get<bool>() ? 1 : 0;
     }

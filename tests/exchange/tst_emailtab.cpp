@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(requests.size(), size_t(1));
         const QString name = dm.cdsSkue.field(QStringLiteral("NavnPaaSkue")).asString();
         QCOMPARE(QString::fromStdString(requests[0].at("subject").get<std::string>()),
-                 QStringLiteral("Husk ") + Entries::escapeHtml(name) + QStringLiteral("&amp; dyrene"));
+                 QStringLiteral("Husk ") + name + QStringLiteral("&amp; dyrene"));
         const std::string body = requests[0].at("body").get<std::string>();
         QVERIFY(body.find("Kære [udstillernavn]<br /><br />&lt;Hilsen&gt;<br />") != std::string::npos);
         QVERIFY(tab.emailButton()->isEnabled());
