@@ -918,6 +918,8 @@ QList<Assignment> assignments(const Announced& a, const Dataset& temp, const Ann
 {
     const auto v = [&](int field) { return field < 0 ? QVariant() : temp.value(a.row, field); };
     const auto text = [&](int field) { return v(field).toString(); };
+    // A flag the herd book left out is false: the show stores "T" or "F", never nothing.
+    const auto flag = [&](int field) { return Data::flagValue(Data::flagIsTrue(v(field))); };
     const auto when = [](bool condition, const char* field, const QVariant& value, int pAfter = 0) {
         return Assignment{QString::fromLatin1(field), value, pAfter, condition};
     };
@@ -930,11 +932,11 @@ QList<Assignment> assignments(const Announced& a, const Dataset& temp, const Ann
     const QVariant born = dateOf(v(f.foeddato));
     list << when(born.isValid(), "Foeddato", born, 9) << when(!text(f.hojreoere).isEmpty(), "Hojreoere", v(f.hojreoere))
          << when(!text(f.venstreoere).isEmpty(), "Venstreoere", v(f.venstreoere), 10)
-         << when(true, "Tilsalg", v(f.tilsalg))
+         << when(true, "Tilsalg", flag(f.tilsalg))
          << when(v(f.salgspris).isValid(), "Salgspris", cents(v(f.salgspris)), 11)
          << when(!text(f.bem).isEmpty(), "Bem", v(f.bem), 12)
          << when(v(f.vaegt).isValid() && v(f.vaegt).toDouble() > 0, "Vaegt", v(f.vaegt), 13)
-         << when(true, "Ungdyr", v(f.ungdyr), 14) << when(!text(f.farRegnr).isEmpty(), "FarRegnr", v(f.farRegnr))
+         << when(true, "Ungdyr", flag(f.ungdyr), 14) << when(!text(f.farRegnr).isEmpty(), "FarRegnr", v(f.farRegnr))
          << when(!text(f.morRegnr).isEmpty(), "MorRegnr", v(f.morRegnr), 15)
          << when(!text(f.kaninNavn).isEmpty(), "KaninNavn", v(f.kaninNavn), 16);
     const QVariant litter = dateOf(v(f.afkomFoeddato));
@@ -945,8 +947,8 @@ QList<Assignment> assignments(const Announced& a, const Dataset& temp, const Ann
              << when(bool(colour), "UngerFarve", colour ? dm.cdsVarlist.valueOf(*colour, keyOfEntry) : QVariant(), 19)
              << when(true, "UngerOerenumre", textValue(text(f.afkomVenstreoere)), 20);
     }
-    list << when(true, "IkkeMoedt", v(f.ikkeMoedt), 21) << when(true, "Erklaering1", v(f.erklaering1))
-         << when(true, "Erklaering2", v(f.erklaering2)) << when(!text(f.regnr).isEmpty(), "Regnr", v(f.regnr))
+    list << when(true, "IkkeMoedt", flag(f.ikkeMoedt), 21) << when(true, "Erklaering1", flag(f.erklaering1))
+         << when(true, "Erklaering2", flag(f.erklaering2)) << when(!text(f.regnr).isEmpty(), "Regnr", v(f.regnr))
          << when(v(f.aarstal).isValid() && v(f.aarstal).toInt() > 0, "Aarstal", v(f.aarstal), 22)
          << when(!text(f.farve).isEmpty(), "Farve", v(f.farve), 23);
     const QString rightEar = text(f.hojreoere).isEmpty() ? currentHojreoere : text(f.hojreoere);
@@ -1109,27 +1111,52 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
             problem(25, wrongRemark);
         after.insert(a.animal, values);
     }
-    // The same left-ear mark twice for one exhibitor in one class, as the take-over would leave the animals.
+    // The left-ear rule, as the take-over would leave the animals: an animal's mark is looked for from the first
+    // animal carrying it in catalogue order through the unbroken run of animals with that mark; another animal of
+    // the same exhibitor and class in that run is refused. Walked once in the order of the rule's list, the first
+    // run of every mark counted by exhibitor and class, so that 30,000 animals take no longer than reading them.
     if (!after.isEmpty()) {
-        QHash<QString, QList<RecordPtr>> marks;
-        for (const RecordPtr& r : animals.store()->records()) {
-            const QVector<QVariant>& values = after.contains(r) ? after[r] : r->values;
-            const QString mark = values.value(markAt).toString();
-            if (!mark.isEmpty())
-                marks[mark.toLower() + kSep + values.value(ownerAt).toString() + kSep +
-                      values.value(klasseAt).toString()]
-                    .append(r);
+        struct FirstRun
+        {
+            QSet<RecordPtr> members;
+            QHash<QString, int> byOwnerAndClass;
+        };
+        QHash<QString, FirstRun> firstRuns; // by the mark, case folded
+        const auto valuesOf = [&](const RecordPtr& r) -> const QVector<QVariant>& {
+            const auto it = after.constFind(r);
+            return it != after.constEnd() ? *it : r->values;
+        };
+        const auto ownerAndClass = [&](const QVector<QVariant>& v) {
+            return v.value(ownerAt).toString() + kSep + v.value(klasseAt).toString();
+        };
+        Dataset& order = dm.cdsDyrListSrch2; // catalogue number, exhibitor, entry order; the take-over moves none
+        QString runMark;
+        bool countingRun = false;
+        for (int row = 0; row < order.recordCount(); ++row) {
+            const RecordPtr r = order.recordAt(row);
+            const QVector<QVariant>& v = valuesOf(r);
+            const QString mark = v.value(markAt).toString().toCaseFolded();
+            if (mark != runMark || row == 0) {
+                runMark = mark;
+                countingRun = !mark.isEmpty() && !firstRuns.contains(mark);
+            }
+            if (!countingRun)
+                continue;
+            FirstRun& run = firstRuns[mark];
+            run.members.insert(r);
+            ++run.byOwnerAndClass[ownerAndClass(v)];
         }
         for (const Announced& a : std::as_const(announced)) {
             if (a.failedAt || !after.contains(a.animal))
                 continue;
             const QVector<QVariant>& values = after[a.animal];
             const QString mark = values.value(markAt).toString();
-            if (mark.isEmpty())
+            const auto run = firstRuns.constFind(mark.toCaseFolded());
+            if (mark.isEmpty() || run == firstRuns.constEnd())
                 continue;
-            const auto& same = marks.value(mark.toLower() + kSep + values.value(ownerAt).toString() + kSep +
-                                           values.value(klasseAt).toString());
-            if (same.size() > 1) {
+            const int others =
+                run->byOwnerAndClass.value(ownerAndClass(values)) - (run->members.contains(a.animal) ? 1 : 0);
+            if (others > 0) {
                 if (!first)
                     first = FirstProblem{0, 25, a.katalognr};
                 problems << QStringLiteral("Katalognr ") + quoted(numberText(a.katalognr)) +

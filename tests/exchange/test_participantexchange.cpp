@@ -563,32 +563,91 @@ TEST_F(AnnouncedAnimals, ALookUpOrAValueThatCannotBeStoredChangesNothing)
     }
 }
 
-TEST_F(AnnouncedAnimals, TheSameLeftEarTwiceForOneExhibitorAndClassIsRefusedFirst)
+// The left-ear rule as the animal rules have it: an animal's mark is looked for from the first animal with that mark
+// in catalogue order through the unbroken run of animals with it; another animal of the same exhibitor and class
+// there is refused. Not the stricter "two equal marks of one exhibitor in a class", which stopped the whole
+// take-over for a pair far apart.
+TEST_F(AnnouncedAnimals, TheLeftEarIsCheckedOverTheRunOfEqualMarksInCatalogueOrder)
 {
-    // A second animal like number 1, of the same exhibitor and class.
+    // Animals 100, 101 and 102 like number 1, of the same exhibitor and class, after the show's nine animals; and
+    // the first animal of another exhibitor.
     Data::Dataset& animals = animal(1);
+    const QString owner = animals.field(QStringLiteral("UdstillerUQ")).asString();
     QVector<QVariant> like;
     for (const char* f : {"RaceUQ", "Variant", "Klasse", "Andreklasser"})
         like << animals.field(QString::fromLatin1(f)).value();
-    {
+    for (const int nr : {100, 101, 102}) {
         Data::EditScope row(animals, Data::EditScope::Append);
         int i = 0;
         for (const char* f : {"RaceUQ", "Variant", "Klasse", "Andreklasser"})
             animals.field(QString::fromLatin1(f)).setValue(like[i++]);
-        animals.field(QStringLiteral("Katalognr")).setValue(100);
+        animals.field(QStringLiteral("Katalognr")).setValue(nr);
         row.post();
     }
-    const QMap<QString, QStringList> before = animalDump();
-    announce(1, 1, [](Data::Dataset& t) { t.field(QStringLiteral("venstreoere")).setValue(QStringLiteral("X7")); });
-    announce(2, 100, [](Data::Dataset& t) { t.field(QStringLiteral("venstreoere")).setValue(QStringLiteral("x7")); });
-    DialogSeam::pushAnswer(Dialogs::mrYes);
-    try {
-        takeOverAnnouncedAnimals(dm(), temp);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message().count(QStringLiteral("i venstre øre findes allerede!")), 2) << e.message().toStdString();
+    int other = 0;
+    Data::Dataset& list = dm().cdsDyrList;
+    for (int row = 0; row < list.recordCount() && !other; ++row) {
+        if (list.value(row, list.fieldIndex(QStringLiteral("UdstillerUQ"))).toString() != owner)
+            other = list.value(row, list.fieldIndex(QStringLiteral("Katalognr"))).toInt();
     }
-    EXPECT_EQ(animalDump(), before);
+    ASSERT_GT(other, 0);
+    ASSERT_LT(other, 100);
+    const auto mark = [](const char* m) {
+        return [m](Data::Dataset& t) { t.field(QStringLiteral("venstreoere")).setValue(QString::fromLatin1(m)); };
+    };
+    const QMap<QString, QStringList> before = animalDump();
+    struct Case
+    {
+        const char* name;
+        QList<std::pair<int, const char*>> marks; // catalogue number and left ear
+        QList<int> refused;
+    };
+    const Case cases[] = {
+        // 100 and 101 stand together: each finds the other in the run.
+        {"an adjacent pair", {{100, "Y8"}, {101, "y8"}}, {100, 101}},
+        // The first X7 is number 1 itself: 1 meets only itself, 100 meets number 1.
+        {"the exhibitor's own animal first with the mark", {{1, "X7"}, {100, "x7"}}, {100}},
+        // The first Z5 is another exhibitor's: 100 and 102, with 101 between them, never meet.
+        {"a pair far apart", {{other, "Z5"}, {100, "z5"}, {102, "Z5"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp.close();
+        int id = 0;
+        for (const auto& [nr, m] : c.marks)
+            announce(++id, nr, mark(m));
+        DialogSeam::takeShown();
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        if (c.refused.isEmpty()) {
+            EXPECT_EQ(takeOverAnnouncedAnimals(dm(), temp), TakeOverOutcome::TakenOver)
+                << DialogSeam::takeTexts().join(kBreak).toStdString();
+            for (const auto& [nr, m] : c.marks)
+                EXPECT_EQ(stored(nr, "Venstreoere"), QString::fromLatin1(m));
+            continue;
+        }
+        try {
+            takeOverAnnouncedAnimals(dm(), temp);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            const QString text = e.message();
+            EXPECT_EQ(text.count(QStringLiteral("i venstre øre findes allerede!")), c.refused.size())
+                << text.toStdString();
+            for (const int nr : c.refused)
+                EXPECT_TRUE(text.contains(QStringLiteral("Katalognr \"%1\": Et dyr").arg(nr))) << text.toStdString();
+        }
+        EXPECT_EQ(animalDump(), before);
+    }
+}
+
+// Flags the herd book left out are taken over as "F", never as nothing.
+TEST_F(AnnouncedAnimals, AFlagTheHerdBookLeftOutIsStoredAsF)
+{
+    announce(1, 1);
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    ASSERT_EQ(takeOverAnnouncedAnimals(dm(), temp), TakeOverOutcome::TakenOver);
+    animalDump();
+    for (const char* flag : {"Tilsalg", "Ungdyr", "IkkeMoedt", "Erklaering1", "Erklaering2"})
+        EXPECT_EQ(stored(1, flag), QStringLiteral("F")) << flag;
 }
 
 TEST_F(AnnouncedAnimals, ARefusalWhileStoringShowsWhereAndLeavesEveryAnimalAsItWas)
