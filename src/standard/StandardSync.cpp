@@ -188,6 +188,9 @@ struct StandardSync::Tables
 
     // Rows whose link is to be cleared (or name trimmed), in the clean-up's order.
     std::vector<std::pair<LocalTable*, RecordPtr>> toClean;
+    // The variant-list row this run stored for each herd-book key. A race variant is linked through it: until the
+    // deferred clean-up another row may still carry that key from an earlier run.
+    QHash<QString, RecordPtr> varlistOfHerdKey;
 };
 
 namespace {
@@ -548,7 +551,7 @@ void StandardSync::variantListPass(Tables& t)
         if ((i + 1) % 50 == 0)
             m_progress.processMessages();
         const QString key = herd.key(h);
-        storeRow(
+        t.varlistOfHerdKey[key] = storeRow(
             local, match[i],
             [&] {
                 return QStringLiteral("variant %1 (nøgle: %2, sortering: %3)")
@@ -676,8 +679,7 @@ void StandardSync::groupPass(Tables& t)
                     },
                     [&](Dataset& ds) {
                         const QString listKey = herdVariants.text(hv, QStringLiteral("variantUQ"));
-                        const RecordPtr entry =
-                            listKey.isEmpty() ? nullptr : t.varlist.cursor.lookup(QStringLiteral("OnlineUQ"), listKey);
+                        const RecordPtr entry = listKey.isEmpty() ? nullptr : t.varlistOfHerdKey.value(listKey);
                         if (!entry) {
                             const QString head = QStringLiteral("Manglende race-variant til varlist reference findes "
                                                                 "ikke! ");

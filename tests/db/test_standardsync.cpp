@@ -593,6 +593,17 @@ TEST_F(StandardSyncTest, AMissingVariantListEntryNamesTheHerdBookRow)
     }
 }
 
+// A race variant is linked to the variant-list row this run matched with the herd-book key, not to a row that still
+// carries that key from an earlier run until the clean-up clears it.
+TEST_F(StandardSyncTest, ARaceVariantFollowsTheVariantListRowOfThisRun)
+{
+    // An old row linked to HV1 by an earlier run; this run finds HV1 by name in LV1.
+    execStandard({QStringLiteral("insert into \"Varlist\" values ('LV0', 3, 'Gammel', 'F', 'T', 'F', 'HV1')")});
+    EXPECT_EQ(runSync(), SyncOutcome::Completed) << lastError.toStdString();
+    EXPECT_EQ(rows("Variant"), QStringList{"LRV1|LR1|1|LV1|HRV1"});
+    EXPECT_EQ(rows("Varlist"), (QStringList{"LV0|3|Gammel|F|T|F|", "LV1|1|Sort|F|T|F|HV1", "LV2|2|Blå|F|T|F|HV2"}));
+}
+
 // The step goes to 1 only from below 1 and only after a run that finished; a "no" changes nothing.
 TEST_F(StandardSyncTest, TheStepRules)
 {
