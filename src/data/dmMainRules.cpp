@@ -102,6 +102,11 @@ void TdmMain::defineRules()
         if (d.field(QStringLiteral("Efternavn")).asString().isEmpty())
             refuse(QStringLiteral("Du skal udfylde efternavn"));
     };
+    // A judge is chosen by name in the points window and printed on the cards: a row without one is no judge.
+    cdsDommere.beforePost = [](Dataset& d) {
+        if (d.field(QStringLiteral("Navn")).asString().trimmed().isEmpty())
+            refuse(QStringLiteral("Du skal udfylde dommerens navn"));
+    };
     cdsMedlem.beforePost = [](Dataset& d) {
         if (d.field(QStringLiteral("Avlernr")).asInteger() <= 0)
             refuse(QStringLiteral("Du skal udfylde avlernummer."));

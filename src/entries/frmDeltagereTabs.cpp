@@ -107,6 +107,10 @@ QWidget* TDeltagerForm::buildExhibitorTab()
     grdDyr = new DatasetTableView(bottom);
     grdDyr->setObjectName(QStringLiteral("grdDyr"));
     grdDyr->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Animals are entered through the animal window, where the breed and variant are chosen.
+    grdDyr->setAllowAppend(false);
+    navUdstiller->setView(grdUdstiller);
+    navDyr->setView(grdDyr);
     bottomLayout->addWidget(grdDyr);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);

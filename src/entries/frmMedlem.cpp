@@ -92,6 +92,7 @@ TMedlemForm::TMedlemForm(QWidget* parent) : WorkWindow(parent)
     members.enableControls();
     grdGrp->fitColumns();
     navigator->setDataset(&members);
+    navigator->setView(grdGrp);
 
     const auto click = [this](QPushButton* b, void (TMedlemForm::*handler)()) {
         connect(b, &QPushButton::clicked, this,

@@ -156,6 +156,8 @@ TPokalForm::TPokalForm(TdmMain& dm, QWidget* parent) : WorkWindow(parent), m_dm(
     Dataset& trophies = dm.cdsPokal;
     navTop->setDataset(&trophies);
     navBottom->setDataset(&trophies);
+    navTop->setView(grdPokal);
+    navBottom->setView(grdPokal);
 
     const auto click = [this](QPushButton* b, void (TPokalForm::*handler)()) {
         connect(b, &QPushButton::clicked, this,

@@ -240,6 +240,7 @@ QWidget* TUdstilForm::buildJudgesTab()
     grdDommere->setDataset(&dmMain->cdsDommere, {QStringLiteral("Navn"), QStringLiteral("Tilbaerer")});
     grdDommere->setColumnWidth(0, 320);
     grdDommere->setColumnWidth(1, 320);
+    navDommere->setView(grdDommere);
     layout->addWidget(grdDommere, 1);
     return page;
 }

@@ -180,6 +180,7 @@ TRaceVariantForm::TRaceVariantForm(TdmMain& dm, QWidget* parent) : WorkWindow(pa
     auto* groupsLayout = new QVBoxLayout(groups);
     grdGruppe = makeGrid("grdGruppe", dm.cdsGruppe, {"Sortering", "Gruppe", "KlasseQ", kOnlineUQ});
     navGruppe = makeNavigator("navGruppe", dm.cdsGruppe);
+    navGruppe->setView(grdGruppe);
     groupsLayout->addWidget(navGruppe);
     groupsLayout->addWidget(grdGruppe, 1);
 
@@ -187,6 +188,7 @@ TRaceVariantForm::TRaceVariantForm(TdmMain& dm, QWidget* parent) : WorkWindow(pa
     auto* breedsLayout = new QVBoxLayout(breeds);
     grdRacer = makeGrid("grdRacer", dm.cdsRacer, {"Sortering", "Race", kOnlineUQ});
     navRacer = makeNavigator("navRacer", dm.cdsRacer);
+    navRacer->setView(grdRacer);
     btnVlgVariant = Entries::makeGridButton(breeds, "btnVlgVariant", QStringLiteral("&Vis varianter til race"));
     auto* breedTools = new QHBoxLayout;
     breedTools->addWidget(navRacer);
@@ -205,6 +207,7 @@ TRaceVariantForm::TRaceVariantForm(TdmMain& dm, QWidget* parent) : WorkWindow(pa
     grdRacePoint->setDataset(&dm.cdsRacePoint, m_schemeFields);
     grdRacePoint->horizontalHeader()->setStretchLastSection(false);
     navRacePoint = makeNavigator("navRacePoint", dm.cdsRacePoint);
+    navRacePoint->setView(grdRacePoint);
     schemesLayout->addWidget(navRacePoint);
     schemesLayout->addWidget(grdRacePoint, 1);
     split->addWidget(topRow);
@@ -221,6 +224,7 @@ TRaceVariantForm::TRaceVariantForm(TdmMain& dm, QWidget* parent) : WorkWindow(pa
     auto* listLayout = new QVBoxLayout(variants);
     grdVarlist = makeGrid("grdVarlist", dm.cdsVarlist, {"Sortering", "Variant", "Tegnet", "Farvet", "Hvid", kOnlineUQ});
     navVarlist = makeNavigator("navVarlist", dm.cdsVarlist);
+    navVarlist->setView(grdVarlist);
     listLayout->addWidget(navVarlist);
     listLayout->addWidget(grdVarlist, 1);
     variantsLayout->addWidget(variants);

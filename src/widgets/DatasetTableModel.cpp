@@ -64,6 +64,7 @@ void DatasetTableModel::syncPendingInsert()
     const bool inserting = m_dataset && m_dataset->state() == DatasetState::Insert;
     if (inserting == m_pendingInsert)
         return;
+    m_insertTouched = false;
     if (inserting) {
         beginInsertRows({}, m_rows, m_rows);
         m_pendingInsert = true;
@@ -176,9 +177,11 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     const int field = m_columns[index.column()];
     const FieldDef& def = m_dataset->fieldDef(field);
-    return Gui::runGuarded([&] {
+    m_lastAccepted = Gui::runGuarded([&] {
         Dataset& ds = *m_dataset;
-        if (!isInsertRow(index.row())) {
+        if (isInsertRow(index.row()))
+            m_insertTouched = true;
+        else {
             if (ds.recNo() != index.row())
                 ds.moveTo(index.row()); // posts a pending edit of another row first
             if (!ds.editing())
@@ -195,6 +198,19 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
             f.setText(value.toString());
         emit dataChanged(index, index);
     });
+    return m_lastAccepted;
+}
+
+int DatasetTableModel::firstEditableColumn() const
+{
+    if (!m_dataset)
+        return -1;
+    for (int c = 0; c < columnCount(); ++c) {
+        const FieldDef& def = m_dataset->fieldDef(m_columns[c]);
+        if (!def.readOnly && !def.isDerived())
+            return c;
+    }
+    return -1;
 }
 
 Qt::ItemFlags DatasetTableModel::flags(const QModelIndex& index) const

@@ -32,6 +32,12 @@ public:
     int fieldOfColumn(int column) const { return m_columns.value(column, -1); }
     int columnOfField(const QString& field) const;
     bool isInsertRow(int row) const { return m_pendingInsert && row == m_rows; }
+    // Whether a value has been typed into the row being inserted since it was added.
+    bool insertRowTouched() const { return m_pendingInsert && m_insertTouched; }
+    // Whether the last value handed to setData was taken; a refused one has shown its message.
+    bool lastValueAccepted() const { return m_lastAccepted; }
+    // The first column a user may type into, or -1.
+    int firstEditableColumn() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -56,6 +62,8 @@ private:
     QHash<int, LookupColumn> m_lookups;
     int m_rows = 0;
     bool m_pendingInsert = false;
+    bool m_insertTouched = false;
+    bool m_lastAccepted = true;
 };
 
 } // namespace Gobelinox::Widgets

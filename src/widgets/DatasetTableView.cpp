@@ -1,5 +1,6 @@
 #include "widgets/DatasetTableView.h"
 
+#include "common/Errors.h"
 #include "widgets/ErrorGuard.h"
 
 #include <QHeaderView>
@@ -22,8 +23,22 @@ DatasetTableView::DatasetTableView(QWidget* parent) : QTableView(parent)
     setAlternatingRowColors(true);
 }
 
+DatasetTableView::~DatasetTableView() { detach(); }
+
+void DatasetTableView::detach()
+{
+    if (m_dataset && m_updater >= 0)
+        m_dataset->removeRecordUpdater(m_updater);
+    m_updater = -1;
+}
+
 void DatasetTableView::setDataset(Dataset* dataset, const QStringList& columns)
 {
+    detach();
+    m_dataset = dataset;
+    // The navigator's post, a window's save button and the rules all post through the dataset: each of them
+    // must find in the row what is still in an open cell editor.
+    m_updater = dataset->addRecordUpdater([this] { commitOpenEditor(); });
     delete m_model;
     m_model = new DatasetTableModel(dataset, this);
     if (!columns.isEmpty())
@@ -80,6 +95,71 @@ void DatasetTableView::currentChanged(const QModelIndex& current, const QModelIn
     m_searchText.clear();
 }
 
+QWidget* DatasetTableView::openEditor() const
+{
+    // The grid keeps no persistent editors: a widget on the current cell is the editor the user is typing in.
+    return currentIndex().isValid() ? indexWidget(currentIndex()) : nullptr;
+}
+
+void DatasetTableView::commitOpenEditor()
+{
+    QWidget* editor = openEditor();
+    if (!editor || !m_model)
+        return;
+    itemDelegate()->setModelData(editor, m_model, currentIndex());
+    if (!m_model->lastValueAccepted())
+        throw SilentAbort();
+    emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DatasetTableView::dropOpenEditor()
+{
+    if (QWidget* editor = openEditor())
+        emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void DatasetTableView::appendRow()
+{
+    Dataset* ds = dataset();
+    if (!ds)
+        return;
+    commitOpenEditor();
+    ds->append();
+    setFocus();
+    const int column = std::max(m_model->firstEditableColumn(), 0);
+    const QModelIndex cell = m_model->index(m_model->rowCount() - 1, column);
+    {
+        QScopedValueRollback<bool> guard(m_syncing, true);
+        setCurrentIndex(cell);
+    }
+    scrollTo(cell);
+}
+
+void DatasetTableView::focusCurrentRow()
+{
+    setFocus();
+    if (!m_model || currentIndex().isValid())
+        return;
+    Dataset* ds = dataset();
+    const int row = ds && ds->state() == DatasetState::Insert ? m_model->rowCount() - 1 : (ds ? ds->recNo() : -1);
+    if (row < 0)
+        return;
+    QScopedValueRollback<bool> guard(m_syncing, true);
+    setCurrentIndex(m_model->index(row, std::max(m_model->firstEditableColumn(), 0)));
+}
+
+// Down on the last row: a row being typed is stored first, and an untouched new row is not stored empty.
+bool DatasetTableView::appendFromLastRow()
+{
+    Dataset* ds = dataset();
+    if (ds->state() == DatasetState::Insert && !m_model->insertRowTouched())
+        return true;
+    return Gui::runGuarded([&] {
+        ds->post();
+        appendRow();
+    });
+}
+
 bool DatasetTableView::searchFor(const QString& text)
 {
     Dataset* ds = dataset();
@@ -100,9 +180,19 @@ bool DatasetTableView::searchFor(const QString& text)
 void DatasetTableView::keyPressEvent(QKeyEvent* event)
 {
     Dataset* ds = dataset();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // A grid that takes no typing takes no new rows either.
+    const bool appending = ds && m_allowAppend && editTriggers() != QAbstractItemView::NoEditTriggers;
+    // Down on the last row, also from a cell being typed in (its editor passes the key on).
+    if (appending && event->key() == Qt::Key_Down && plain && ds->active() && m_model->rowCount() > 0 &&
+        currentIndex().row() == m_model->rowCount() - 1) {
+        if (Gui::runGuarded([&] { commitOpenEditor(); }))
+            appendFromLastRow();
+        return;
+    }
     if (ds && state() != QAbstractItemView::EditingState) {
-        if (event->key() == Qt::Key_Insert && m_allowAppend) {
-            Gui::runGuarded([&] { ds->append(); });
+        if (event->key() == Qt::Key_Insert && appending) {
+            Gui::runGuarded([&] { appendRow(); });
             return;
         }
         if (event->key() == Qt::Key_Delete && event->modifiers() & Qt::ControlModifier) {
@@ -113,8 +203,17 @@ void DatasetTableView::keyPressEvent(QKeyEvent* event)
             ds->cancel();
             return;
         }
-        if (m_incrementalSearch && !event->text().isEmpty() && event->text().at(0).isPrint() &&
-            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        // A row being typed takes the keys into its cells, whatever the grid does with typing at rest.
+        if (typed && ds->editing() && editTriggers() != QAbstractItemView::NoEditTriggers) {
+            const EditTriggers triggers = editTriggers();
+            setEditTriggers(triggers | QAbstractItemView::AnyKeyPressed);
+            QTableView::keyPressEvent(event);
+            setEditTriggers(triggers);
+            return;
+        }
+        if (m_incrementalSearch && typed) {
             if (!m_lastKey.isValid() || m_lastKey.elapsed() > 1500)
                 m_searchText.clear();
             m_lastKey.restart();
@@ -123,7 +222,7 @@ void DatasetTableView::keyPressEvent(QKeyEvent* event)
                 m_searchText = wanted;
             return;
         }
-        if (m_incrementalSearch && event->key() == Qt::Key_Backspace && !m_searchText.isEmpty()) {
+        if (m_incrementalSearch && !ds->editing() && event->key() == Qt::Key_Backspace && !m_searchText.isEmpty()) {
             m_searchText.chop(1);
             if (!m_searchText.isEmpty())
                 searchFor(m_searchText);

@@ -1,5 +1,6 @@
 #include "widgets/NavigatorBar.h"
 
+#include "widgets/DatasetTableView.h"
 #include "widgets/ErrorGuard.h"
 
 #include <QHBoxLayout>
@@ -69,6 +70,13 @@ void NavigatorBar::setDataset(Dataset* dataset)
     updateButtons();
 }
 
+void NavigatorBar::setView(DatasetTableView* view)
+{
+    m_view = view;
+    if (view && view->dataset() && view->dataset() != m_dataset)
+        setDataset(view->dataset());
+}
+
 void NavigatorBar::setVisibleButtons(const QList<Button>& buttons)
 {
     for (int i = 0; i < ButtonCount; ++i)
@@ -102,17 +110,36 @@ void NavigatorBar::run(Button which)
     Dataset* ds = m_dataset;
     if (!ds)
         return;
+    DatasetTableView* view = m_view && m_view->dataset() == ds ? m_view.data() : nullptr;
     Gui::runGuarded([&] {
+        // The buttons take no focus, so a cell being typed in is still open: its text belongs to the row
+        // before anything else happens to it, unless the edit is being thrown away.
+        if (view && which != Cancel)
+            view->commitOpenEditor();
         switch (which) {
         case First: ds->first(); break;
         case Prior: ds->prior(); break;
         case Next: ds->next(); break;
         case Last: ds->last(); break;
-        case Insert: ds->append(); break;
+        case Insert: view ? view->appendRow() : ds->append(); break;
         case Delete: ds->deleteRecord(); break;
-        case Edit: ds->edit(); break;
-        case Post: ds->post(); break;
-        case Cancel: ds->cancel(); break;
+        case Edit:
+            ds->edit();
+            if (view)
+                view->focusCurrentRow();
+            break;
+        case Post:
+            ds->post();
+            if (view)
+                view->setFocus();
+            break;
+        case Cancel:
+            if (view)
+                view->dropOpenEditor();
+            ds->cancel();
+            if (view)
+                view->setFocus();
+            break;
         case Refresh:
             if (m_refresh)
                 m_refresh();
