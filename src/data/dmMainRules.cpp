@@ -6,6 +6,7 @@
 #include "common/Float.h"
 #include "common/Integer.h"
 #include "common/RecordID.h"
+#include "data/ShowClasses.h"
 #include "data/dmMainSchema.h"
 
 #include <QRandomGenerator>
@@ -187,13 +188,19 @@ void TdmMain::animalNewRecord(Dataset& d)
 void TdmMain::animalCheck(Dataset& d)
 {
     dyrStep = 1;
-    const QString klasse = d.field(QStringLiteral("Klasse")).asString();
+    // A class stored with a blank looks like the class and is none to the prizes: it is stored trimmed.
+    Field klasseField = d.field(QStringLiteral("Klasse"));
+    const QString klasse = klasseField.asString().trimmed();
+    if (klasse != klasseField.asString())
+        klasseField.setValue(klasse.isEmpty() ? QVariant() : QVariant(klasse));
     if (d.field(QStringLiteral("RaceVariant")).asString().isEmpty() ||
         d.field(QStringLiteral("Variant")).asString().isEmpty())
         refuse(QStringLiteral("Du skal vælge en race og en variant"));
     dyrStep = 2;
     if (klasse.isEmpty())
         refuse(QStringLiteral("Du skal vælge en klasse"));
+    if (const QString problem = classTextProblem(klasse, openClassLetters(cdsSkue)); !problem.isEmpty())
+        refuse(problem);
     dyrStep = 3;
     if (klasse == QLatin1String("K") && d.field(QStringLiteral("Andreklasser")).asString().isEmpty())
         refuse(QStringLiteral("Du skal vælge en anden-klasse"));

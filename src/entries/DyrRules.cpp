@@ -1,5 +1,7 @@
 #include "entries/DyrRules.h"
 
+#include "data/ShowClasses.h"
+
 namespace Gobelinox::Entries {
 
 ClassRules classRulesFor(const QString& klasse)
@@ -94,11 +96,7 @@ const QStringList& productTypes()
     return types;
 }
 
-const QStringList& classLetters()
-{
-    static const QStringList letters = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "K", "L", "M", "Q", "S"};
-    return letters;
-}
+const QStringList& classLetters() { return Data::showClassLetters(); }
 
 bool isYouthMark(const QString& text)
 {
@@ -111,15 +109,5 @@ bool isYouthMark(const QString& text)
 #include "data/dataset/Dataset.h"
 
 namespace Gobelinox::Entries {
-QStringList openClasses(Data::Dataset& skue)
-{
-    QStringList open;
-    if (!skue.currentRecord())
-        return open;
-    for (const QString& letter : classLetters()) {
-        if (skue.field(QStringLiteral("Klasse") + letter).asBoolean())
-            open << letter;
-    }
-    return open;
-}
+QStringList openClasses(Data::Dataset& skue) { return Data::openClassLetters(skue); }
 } // namespace Gobelinox::Entries

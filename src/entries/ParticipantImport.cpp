@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/Integer.h"
+#include "data/ShowClasses.h"
 #include "data/dmMainDb.h"
 #include "entries/DyrRules.h"
 #include "entries/FieldSplitter.h"
@@ -49,7 +50,7 @@ struct VariantChoice
 class ImportTables
 {
 public:
-    explicit ImportTables(TdmMain& dm)
+    explicit ImportTables(TdmMain& dm) : m_openClasses(Data::openClassLetters(dm.cdsSkue))
     {
         Dataset& exhibitors = dm.cdsUdstiller;
         m_last = exhibitors.fieldIndex(QStringLiteral("Efternavn"));
@@ -129,7 +130,10 @@ public:
         return QString();
     }
 
+    const QStringList& openClasses() const { return m_openClasses; }
+
 private:
+    QStringList m_openClasses;
     int m_last, m_first, m_address;
     QHash<QString, RecordPtr> m_exhibitors;
     QHash<QString, QSet<int>> m_numbers;
@@ -211,9 +215,16 @@ void importLine(TdmMain& dm, ImportWriter& writer, ImportTables& tables, const P
     if (variant.isEmpty())
         outcome.notes << QStringLiteral("Variant ikke fundet til dettet Dyr: ") + line;
 
+    // A class the show does not have would be numbered and printed, and never get a prize.
+    const QString klasse = f[Klasse].trimmed().toUpper();
+    if (const QString wrong = Data::classTextProblem(klasse, tables.openClasses()); !wrong.isEmpty()) {
+        outcome.notes << wrong + QStringLiteral(" Dyret er ikke indlæst: ") + line;
+        return;
+    }
+
     EditScope row(animals, EditScope::Append);
     animals.field(QStringLiteral("Sortering")).setValue(number);
-    animals.field(QStringLiteral("Klasse")).setValue(textValue(f[Klasse].toUpper()));
+    animals.field(QStringLiteral("Klasse")).setValue(textValue(klasse));
     animals.field(QStringLiteral("RaceUQ")).setValue(breed);
     animals.field(QStringLiteral("Variant")).setValue(textValue(variant));
     writer.postNew(row, animals); // a refused row ends the import; the scope cancels it

@@ -312,7 +312,9 @@ void TDyrForm::edKlasseChange(const QString& text)
     if (!beginEdit())
         return;
     m_binder->commit();
-    m_dyr->field(QStringLiteral("Klasse")).setValue(text.isEmpty() ? QVariant() : QVariant(text));
+    // A blank typed with the letter would make a class that looks right and is none.
+    const QString klasse = text.trimmed();
+    m_dyr->field(QStringLiteral("Klasse")).setValue(klasse.isEmpty() ? QVariant() : QVariant(klasse));
     QScopedValueRollback<bool> guard(m_applying, true);
     applyClassRules();
     showLookups();

@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/Integer.h"
 #include "data/FieldNames.h"
+#include "data/ShowClasses.h"
 #include "data/dataset/EditScope.h"
 #include "data/dmMainDb.h"
 #include "data/fb/Latin1.h"
@@ -616,6 +617,23 @@ void writeImport(TdmMain& dm, const ImportPlan& plan)
     dm.CommitTransactions();
 }
 
+// Classes the show does not have go into the list of problems, once for each exhibitor and class.
+void addClassProblems(ImportPlan& plan, const QStringList& openClasses)
+{
+    QSet<QString> listed;
+    for (const NewAnimal& a : std::as_const(plan.animals)) {
+        const QString wrong = Data::classTextProblem(a.klasse, openClasses);
+        if (wrong.isEmpty())
+            continue;
+        const NewExhibitor& e = plan.exhibitors.at(a.exhibitor);
+        const QString line = e.efternavn + QStringLiteral(", ") + e.fornavn + QStringLiteral(": ") + wrong;
+        if (!listed.contains(line)) {
+            listed.insert(line);
+            plan.problems << line;
+        }
+    }
+}
+
 } // namespace
 
 ImportOutcome importParticipants(TdmMain& dm, const QString& forkortelse, Dataset& cdsTempDeltagere,
@@ -629,8 +647,9 @@ ImportOutcome importParticipants(TdmMain& dm, const QString& forkortelse, Datase
         return ImportOutcome::Stopped;
     if (!confirmed(QStringLiteral("Indlæs deltager og dyre-gruppe oplysninger ?")))
         return ImportOutcome::Stopped;
-    const ImportPlan plan =
+    ImportPlan plan =
         planImport(entryParticipants(cdsTempDeltagere, cdsTempDyrGruppe), localBreeds(dm), dm.cdsUdstiller, dm.cdsDyr);
+    addClassProblems(plan, Data::openClassLetters(dm.cdsSkue));
     if (!plan.problems.isEmpty())
         throw Error(QStringLiteral("Tilmeldingerne er ikke indlæst; intet er gemt. Ret dette først:") + kLineBreak +
                     plan.problems.join(kLineBreak));
@@ -1009,6 +1028,7 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
     const QDate zero(1899, 12, 30);
     if (!showStart.isValid())
         showStart = zero;
+    const QStringList openClasses = Data::openClassLetters(dm.cdsSkue);
 
     // Everything is looked up and checked before the first write: a take-over stopped half-way would leave the
     // show half updated.
@@ -1062,6 +1082,8 @@ TakeOverOutcome takeOverAnnouncedAnimals(TdmMain& dm, Dataset& cdsTempDyr, const
             problem(25, QStringLiteral("Du skal vælge en race og en variant"));
         if (klasse.isEmpty())
             problem(25, QStringLiteral("Du skal vælge en klasse"));
+        else if (const QString wrong = Data::classTextProblem(klasse, openClasses); !wrong.isEmpty())
+            problem(25, wrong);
         if (klasse == QLatin1String("K") && values.value(otherAt).toString().isEmpty())
             problem(25, QStringLiteral("Du skal vælge en anden-klasse"));
         if (const RecordPtr group = dm.cdsGruppe.lookup(Data::Col::Uniquekey, dm.cdsRacer.valueOf(*a.breed, groupAt))) {

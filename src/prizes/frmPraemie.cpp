@@ -2,6 +2,7 @@
 
 #include "common/uGlobal.h"
 #include "data/FieldNames.h"
+#include "data/ShowClasses.h"
 #include "data/dmMainDb.h"
 #include "entries/EntryUi.h"
 #include "exchange/PrizeUpload.h"
@@ -373,6 +374,13 @@ void TPraemieForm::btnStartClick()
         Gui::WaitCursor wait;
         m_result = RunPrizeComputation(*dmMain, clock, toss, this);
     });
+    // Animals whose class the show does not have were passed over without a word; the log names them last,
+    // where the eye is when the run ends.
+    if (dmMain) {
+        for (const QString& line :
+             Data::animalsOutsideTheClasses(dmMain->cdsDyr, Data::openClassLetters(dmMain->cdsSkue)))
+            m_info->append(line, false);
+    }
     showState();
     attachGrids(true);
     lbAction->setText(QStringLiteral("Slut"));

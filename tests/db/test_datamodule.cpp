@@ -5,6 +5,7 @@
 #include "common/Dialogs.h"
 #include "common/IniFile.h"
 #include "common/uGlobal.h"
+#include "data/ShowClasses.h"
 #include "data/dmMainDb.h"
 
 #include <QDir>
@@ -195,6 +196,66 @@ TEST_F(DataModuleTest, AnimalCheckMessages)
         }
         EXPECT_EQ(dm->dyrStep, c.step) << c.why;
     }
+}
+
+// The class is stored trimmed and must be a class of the show, its letter in either case (a lower-case "s" is a
+// class of its own to the numbering, so the case is kept). Before any class is opened (participants are fetched
+// before the show is set up) any of the fourteen letters is taken.
+TEST_F(DataModuleTest, ClassMustBeAClassOfTheShow)
+{
+    open();
+    addExhibitor(QStringLiteral("Jensen"));
+    const QString all = QStringLiteral("(A, B, C, D, E, F, G, H, I, K, L, M, Q, S).");
+    const struct
+    {
+        const char* why;
+        bool openAB; // classes A and B open, the rest closed; otherwise none open
+        QString typed;
+        QString stored;  // empty: refused
+        QString message; // the refusal's text
+    } cases[] = {
+        {"blanks around the letter go", false, " A ", "A", ""},
+        {"a lower-case letter is kept as typed", false, "s", "s", ""},
+        {"no such class", false, "X", "", "Klassen \"X\" er ikke en af skuets klasser " + all},
+        {"two letters", false, "AB", "", "Klassen \"AB\" er ikke en af skuets klasser " + all},
+        {"J is no class", false, "J", "", "Klassen \"J\" er ikke en af skuets klasser " + all},
+        {"an open class", true, "B", "B", ""},
+        {"an open class in lower case", true, "b ", "b", ""},
+        {"a closed class", true, "C", "", "Klassen \"C\" er ikke en af skuets klasser (A, B)."},
+        {"the sale class closed", true, "S", "", "Klassen \"S\" er ikke en af skuets klasser (A, B)."},
+    };
+    for (const auto& c : cases) {
+        dm->cdsSkue.edit();
+        for (const QString& k : Data::showClassLetters())
+            dm->cdsSkue.field(QStringLiteral("Klasse") + k).setBoolean(c.openAB && (k == "A" || k == "B"));
+        dm->cdsSkue.post();
+        DialogSeam::takeShown();
+        try {
+            addAnimal({{"Klasse", c.typed}});
+            EXPECT_EQ(dm->cdsDyr.field(QStringLiteral("Klasse")).asString(), c.stored) << c.why;
+        } catch (const SilentAbort&) {
+            EXPECT_TRUE(c.stored.isEmpty()) << c.why << ": refused";
+            EXPECT_EQ(DialogSeam::takeTexts(), QStringList{c.message}) << c.why;
+            EXPECT_EQ(dm->cdsDyr.state(), DatasetState::Insert) << c.why;
+            dm->cdsDyr.cancel();
+        }
+    }
+}
+
+// Animals stored before the check (or past it) are named in the prize run's log, in catalogue order.
+TEST_F(DataModuleTest, AnimalsOutsideTheClassesAreListed)
+{
+    open();
+    addExhibitor(QStringLiteral("Jensen"));
+    dm->cdsDyr.beforePost = nullptr; // as an older version stored them
+    addAnimal({{"Klasse", " A"}, {"Katalognr", 7}});
+    addAnimal({{"Klasse", "X"}, {"Katalognr", 3}});
+    addAnimal({{"Klasse", "A"}, {"Katalognr", 1}});
+    addAnimal({{"Klasse", "C"}, {"Katalognr", 2}});
+    EXPECT_EQ(Data::animalsOutsideTheClasses(dm->cdsDyr, {"A", "B"}),
+              (QStringList{"Katalognr 2: Klassen \"C\" er ikke en af skuets klasser (A, B). Dyret får ingen præmie.",
+                           "Katalognr 3: Klassen \"X\" er ikke en af skuets klasser (A, B). Dyret får ingen præmie.",
+                           "Katalognr 7: Klassen \" A\" indeholder mellemrum. Dyret får ingen præmie."}));
 }
 
 TEST_F(DataModuleTest, AgeCheckWithoutAShowDate)

@@ -162,6 +162,32 @@ TEST_F(ParticipantFileRefusals, RefusedRowEndsTheImportAndKeepsWhatWasStored)
     EXPECT_EQ(count(show.dm().cdsDyr), 3);
 }
 
+// A class the show does not have is noted with its line and the animal left out; a blank around the letter goes.
+TEST_F(ParticipantFileRefusals, ClassesTheShowDoesNotHaveAreNoted)
+{
+    TdmMain& dm = show.dm();
+    dm.cdsSkue.edit();
+    dm.cdsSkue.field(QStringLiteral("KlasseA")).setBoolean(true);
+    dm.cdsSkue.field(QStringLiteral("KlasseB")).setBoolean(true);
+    dm.cdsSkue.post();
+    const QString x = QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;2;Belgisk Kæmpe;Farvet;X");
+    const QString c = QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;3;Belgisk Kæmpe;Farvet;C");
+    const QStringList lines{kParticipantHeader,
+                            QStringLiteral("1;Jens;Andersen;Bakkevej 1;5000;Odense;;;;1;Belgisk Kæmpe;Farvet; a "), x,
+                            c};
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    ParticipantImportResult result;
+    ASSERT_TRUE(importParticipantLines(dm, lines, nullptr, &result));
+    EXPECT_EQ(result.created, 1);
+    EXPECT_EQ(result.notes,
+              (QStringList{QStringLiteral("Klassen \"X\" er ikke en af skuets klasser (A, B). Dyret er ikke indlæst: ") + x,
+                           QStringLiteral("Klassen \"C\" er ikke en af skuets klasser (A, B). Dyret er ikke indlæst: ") +
+                               c}));
+    const QMap<int, QString> stored = animalsOf(dm, QStringLiteral("Andersen"));
+    EXPECT_EQ(stored.keys(), QList<int>{1});
+    EXPECT_TRUE(stored.value(1).endsWith(QStringLiteral("/A"))) << stored.value(1).toStdString();
+}
+
 TEST_F(ParticipantFileRefusals, TextLatin1CannotHoldEndsTheImportWithAMessage)
 {
     const QStringList lines{kParticipantHeader,
@@ -303,9 +329,10 @@ protected:
         DialogSeam::takeShown();
         show.open(); // brings the copied template to the current schema
         show.close();
-        // Rows the database itself refuses: an animal in class Z, an exhibitor with postcode 9999.
+        // Rows the database itself refuses: an animal in class B (a class, so that the import's own check lets it
+        // through), an exhibitor with postcode 9999.
         alterShow(show.showFile(),
-                  QStringLiteral("alter table \"Dyr\" add constraint \"KlasseIkkeZ\" check (\"Klasse\" <> 'Z')"));
+                  QStringLiteral("alter table \"Dyr\" add constraint \"KlasseIkkeB\" check (\"Klasse\" <> 'B')"));
         alterShow(show.showFile(), QStringLiteral("alter table \"Udstiller\" add constraint \"PostnrIkke9999\" "
                                                   "check (\"Postnr\" <> '9999')"));
         TdmMain& dm = show.open();
@@ -341,7 +368,7 @@ QStringList stopFile(const StopCase& c)
                      .arg(last)
                      .arg(failingPerson ? QStringLiteral("9999") : QStringLiteral("5000"))
                      .arg(rows[i].number)
-                     .arg(!c.exhibitorFails && k == c.failingLine ? QStringLiteral("Z") : QStringLiteral("A"));
+                     .arg(!c.exhibitorFails && k == c.failingLine ? QStringLiteral("B") : QStringLiteral("A"));
     }
     return lines;
 }

@@ -195,6 +195,43 @@ private slots:
         QCOMPARE(dm->cdsDyr.field(QStringLiteral("RaceVariant")).asString(), QStringLiteral("Hermelin, Hvid blåøjet"));
     }
 
+    // What is typed into the class box: a blank typed with the letter is dropped, a letter that is no class of
+    // the show is refused when the animal is saved, and the window stays on it.
+    void typedClassIsTrimmedOrRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank before") << QStringLiteral(" B") << QStringLiteral("B") << QString();
+        QTest::newRow("blank after") << QStringLiteral("B ") << QStringLiteral("B") << QString();
+        QTest::newRow("no class") << QStringLiteral("X") << QString()
+                                  << QStringLiteral("Klassen \"X\" er ikke en af skuets klasser (A, B, C, D, E, F, G, "
+                                                    "H, I, K, L, M, Q, S).");
+    }
+    void typedClassIsTrimmedOrRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        TDyrForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.btnEditClick();
+        form.edKlasse->setFocus();
+        form.edKlasse->lineEdit()->selectAll();
+        QTest::keyClicks(form.edKlasse->lineEdit(), typed);
+        form.btnGem->click();
+        if (message.isEmpty()) {
+            QCOMPARE(DialogSeam::takeTexts(), QStringList());
+            dm->cdsDyr.first();
+            QCOMPARE(field("Klasse"), stored);
+        } else {
+            QCOMPARE(DialogSeam::takeTexts(), QStringList{message});
+            QCOMPARE(dm->cdsDyr.state(), DatasetState::Edit);
+            QCOMPARE(dm->cdsDyr.recNo(), 0);
+        }
+    }
+
     void pageKeysOnlyWhileBrowsing()
     {
         TDyrForm form;
