@@ -10,6 +10,7 @@
 #include "entries/frmDeltagere.h"
 #include "entries/frmMedlem.h"
 #include "exchange/ExchangeSteps.h"
+#include "exchange/WebAddress.h"
 #include "judging/frmPoint.h"
 #include "printing/frmPrint.h"
 #include "prizes/frmPokal.h"
@@ -503,10 +504,14 @@ void TMainForm::miOpretskueTilmeldingssystemClick()
     Gui::runGuarded([this] {
         if (!m_dm)
             return;
-        const QString address = uGlobal::Settings().EntrySystemBaseUrl;
-        const QUrl url = openableAddress(address);
+        // The same check as every request to the entry system: https, a host, and no user name or password that
+        // the browser would send along (or the message would show).
+        QString error;
+        const std::optional<QString> address =
+            Web::checkedBaseUrl(uGlobal::Settings().EntrySystemBaseUrl, QStringLiteral("EntrySystemBaseUrl"), &error);
+        const QUrl url = address ? QUrl(*address) : QUrl();
         if (!url.isValid()) {
-            Dialogs::MessageDialog(QStringLiteral("Adressen \"%1\" kan ikke åbnes.").arg(address.trimmed()),
+            Dialogs::MessageDialog(error.isEmpty() ? QStringLiteral("Adressen kan ikke åbnes.") : error,
                                    Dialogs::mtWarning);
             return;
         }

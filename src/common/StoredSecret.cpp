@@ -94,6 +94,17 @@ public:
         });
         job->start();
     }
+    void remove(const QString& key, std::function<void(bool)> done) override
+    {
+        auto* job = new QKeychain::DeletePasswordJob(kKeyringService);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        job->setKey(key);
+        QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* j) {
+            done(j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound);
+        });
+        job->start();
+    }
 };
 
 struct KeyringState
@@ -173,6 +184,19 @@ std::optional<QString> awaitSecret(int maxMs)
     waitFor([read] { return read->done; }, maxMs);
     state().pending.reset();
     return read->done ? read->secret : std::nullopt;
+}
+
+void discardPendingSecret() { state().pending.reset(); }
+
+void forgetSecret()
+{
+    discardPendingSecret();
+    Keyring* k = keyring();
+    if (!k)
+        return;
+    auto result = std::make_shared<std::optional<bool>>();
+    k->remove(kKeyringKey, [result](bool ok) { *result = ok; });
+    waitFor([result] { return result->has_value(); }, kKeyringWriteMs);
 }
 
 QString secretKeyFile()

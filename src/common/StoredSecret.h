@@ -29,6 +29,11 @@ bool secretPending();
 // Waits at most `maxMs` for that read: the password, or nothing when the keyring did not answer in time or had none
 // (the read is then given up, and the user types the password again).
 std::optional<QString> awaitSecret(int maxMs);
+// Gives that read up without waiting: the user typed a password meanwhile, and it wins.
+void discardPendingSecret();
+// The stored password is no longer wanted ("store credentials" unticked): the read is given up and the keyring's
+// entry deleted (waited for a few seconds at most). Nothing happens without a keyring.
+void forgetSecret();
 
 // The desktop keyring, behind a seam: tests put in one of their own, since the user's real keyring must never
 // see a test. Each call answers through `done`, later, on the calling thread's event loop.
@@ -38,6 +43,7 @@ public:
     virtual ~Keyring() = default;
     virtual void write(const QString& key, const QString& secret, std::function<void(bool ok)> done) = 0;
     virtual void read(const QString& key, std::function<void(std::optional<QString> secret)> done) = 0;
+    virtual void remove(const QString& key, std::function<void(bool ok)> done) = 0;
 };
 // Nothing: no keyring, the sealed form only. By default the desktop's through QtKeychain, but none while
 // QStandardPaths runs in test mode.

@@ -146,7 +146,11 @@ void WriteProgramSettings()
         ini.writeString(kStambog, QStringLiteral("Username"), s.Username);
         ini.writeString(kStambog, QStringLiteral("Password"), Gobelinox::Secrets::protectSecret(s.Password));
     } else {
-        // Empty values remove what was stored; the values stay in memory for the rest of the run.
+        // Empty values remove what was stored, in the keyring too; the values stay in memory for the rest of the
+        // run.
+        if (Gobelinox::Secrets::isKeyringForm(ini.readString(kStambog, QStringLiteral("Password"), {})) ||
+            Gobelinox::Secrets::secretPending())
+            Gobelinox::Secrets::forgetSecret();
         ini.writeString(kStambog, QStringLiteral("Username"), QString());
         ini.writeString(kStambog, QStringLiteral("Password"), QString());
     }

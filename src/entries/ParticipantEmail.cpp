@@ -263,7 +263,9 @@ EmailRecipient emailRecipient(const QVariant& avlernr, const QString& fornavn, c
 {
     EmailRecipient r;
     r.avlernr = avlernr.isNull() ? QVariant() : avlernr;
-    r.name = withoutControls(fornavn + QLatin1Char(' ') + efternavn);
+    // The herd book writes the name into the mail's address line, where "<" and ">" would end it or start
+    // another address.
+    r.name = withoutControls(fornavn + QLatin1Char(' ') + efternavn).remove(QLatin1Char('<')).remove(QLatin1Char('>'));
     // Blanks around a typed address are no part of it.
     const QString address = email.trimmed();
     if (address.isEmpty()) {
@@ -334,7 +336,9 @@ bool mayHaveArrived(const QString& failure)
     switch (m.captured(1).toInt()) {
     case 16: // HTTP/2 framing
     case 18: // partial file
+    case 23: // the answer stopped for its size: the request had gone
     case 28: // time-out
+    case 42: // stopped by the user ("Annuller") while it ran
     case 52: // nothing came back
     case 55: // sending failed
     case 56: // receiving failed

@@ -61,7 +61,7 @@ QString emailSubject(const QString& memoText, const EmailShowFacts& facts);
 struct EmailRecipient
 {
     QVariant avlernr; // null without a breeder number
-    QString name;     // Fornavn, a blank, Efternavn, without control characters
+    QString name;     // Fornavn, a blank, Efternavn, without control characters, "<" and ">"
     QString email;    // "" when missing or unusable
     enum class Address
     {

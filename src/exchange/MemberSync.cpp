@@ -9,6 +9,7 @@
 #include "data/fb/Latin1.h"
 #include "exchange/ExchangeSteps.h"
 #include "exchange/HerdBook.h"
+#include "exchange/WebAddress.h"
 
 namespace Gobelinox::Exchange {
 
@@ -50,7 +51,8 @@ int fetchOnlineMembers(Data::Dataset& cdsTemp)
 {
     const auto client = Web::CreateWebClient();
     const auto url = HerdBook::herdBookUrl(*client, QStringLiteral("user"));
-    const QString address = url ? *url : client->withoutSecrets(uGlobal::Settings().HerdBookApiBaseUrl);
+    const QString address =
+        url ? *url : client->withoutSecrets(Web::shownAddress(uGlobal::Settings().HerdBookApiBaseUrl));
     const int result = HerdBook::GetMembers(*client, cdsTemp);
     if (result <= 0) {
         if (cdsTemp.active())

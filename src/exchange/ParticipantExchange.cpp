@@ -715,6 +715,23 @@ CheckOutcome checkOrUploadEntries(TdmMain& dm, Dataset& cdsTempDyr, const std::f
         }
     }
     if (!cdsTempDyr.isEmpty()) {
+        // Animals announced for another show must never be taken over into this one: the answer is refused whole.
+        const int showAt = cdsTempDyr.fieldIndex(QStringLiteral("skueID"));
+        int foreign = 0;
+        for (int row = 0; showAt >= 0 && row < cdsTempDyr.recordCount(); ++row) {
+            const QVariant skueId = cdsTempDyr.value(row, showAt);
+            if (skueId.isValid() && skueId.toLongLong() != stambogId)
+                ++foreign;
+        }
+        if (foreign > 0) {
+            cdsTempDyr.close();
+            warn(QStringLiteral("Hent dyr fra stambog fejlede. ") + host + QStringLiteral(" sendte ") +
+                 QString::number(foreign) +
+                 (foreign == 1 ? QStringLiteral(" anmeldt dyr") : QStringLiteral(" anmeldte dyr")) +
+                 QStringLiteral(" fra en anden skue (skueID forskellig fra denne skues id ") +
+                 QString::number(stambogId) + QStringLiteral("). Intet er hentet; kontakt foreningen."));
+            return CheckOutcome::FetchFailed;
+        }
         prepareAnnouncedGrid(cdsTempDyr);
         return CheckOutcome::AnimalsOnline;
     }

@@ -8,6 +8,7 @@
 #include "data/dmMainDb.h"
 #include "exchange/ExchangeSteps.h"
 #include "exchange/HerdBook.h"
+#include "exchange/WebAddress.h"
 
 namespace Gobelinox::Exchange {
 
@@ -34,7 +35,7 @@ QString addressOf(const Web::WebClient& client, const QString& path)
     const QString saved = Web::LastWebError;
     const auto url = HerdBook::herdBookUrl(client, path);
     Web::LastWebError = saved;
-    return url ? *url : client.withoutSecrets(uGlobal::Settings().HerdBookApiBaseUrl);
+    return url ? *url : client.withoutSecrets(Web::shownAddress(uGlobal::Settings().HerdBookApiBaseUrl));
 }
 
 void warnFailed(int result, const QString& address)

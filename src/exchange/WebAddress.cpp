@@ -39,6 +39,21 @@ std::optional<QString> checkedBaseUrl(const QString& text, const QString& settin
 
 QString hostOf(const QString& url) { return QUrl(url).host(); }
 
+QString shownAddress(const QString& url)
+{
+    QString text = url.trimmed();
+    // Whatever stands between the scheme and the last "@" before the path is a user part, valid address or not.
+    const qsizetype start = text.indexOf(QLatin1String("://"));
+    const qsizetype from = start < 0 ? 0 : start + 3;
+    qsizetype end = text.indexOf(QLatin1Char('/'), from);
+    if (end < 0)
+        end = text.size();
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at >= from)
+        text.remove(from, at + 1 - from);
+    return text;
+}
+
 std::optional<QString> pathSegment(const QString& text, QString* error)
 {
     if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String("..")) {

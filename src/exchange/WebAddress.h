@@ -15,6 +15,10 @@ std::optional<QString> checkedBaseUrl(const QString& text, const QString& settin
 // The host name of an address (as the windows name the services), without port.
 QString hostOf(const QString& url);
 
+// An address as a message may show it: without a user part (user name and password), also when the address is
+// no valid one.
+QString shownAddress(const QString& url);
+
 // A text as one path segment: every byte that is not a letter, digit, "-", ".", "_" or "~" percent-encoded, so a
 // "/" or "?" in it cannot reach another path. "", "." and ".." name no segment of their own: nothing, and
 // `error` gets a Danish text.

@@ -7,12 +7,15 @@
 #include "exchange/WebAddress.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <curl/curl.h>
+#include <limits>
 #include <mutex>
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -73,11 +76,29 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Set by cancelTransfer, read by the transfer's progress callback on the worker thread.
+std::atomic<bool> g_cancelled{false};
+
+struct BodySink
+{
+    QByteArray data;
+    qint64 max = 0;
+    bool tooLarge = false;
+};
+
 size_t onBody(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    auto* sink = static_cast<BodySink*>(target);
+    const qint64 n = qint64(size * count);
+    if (sink->data.size() + n > sink->max) {
+        sink->tooLarge = true;
+        return 0; // libcurl stops the transfer
+    }
+    sink->data.append(data, qsizetype(n));
     return size * count;
 }
+
+int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return g_cancelled ? 1 : 0; }
 
 struct HeaderSink
 {
@@ -228,6 +249,8 @@ CURLcode addCertificates(CURL*, void* sslContext, void* certificates)
 
 void setWaitSeam(WaitSeam seam) { waitSeam() = std::move(seam); }
 
+void cancelTransfer() { g_cancelled = true; }
+
 struct WebClient::Handle
 {
     CURL* easy = nullptr;
@@ -260,6 +283,12 @@ void WebClient::setTimeouts(int connectSeconds, int stallSeconds)
     m_stallSeconds = stallSeconds;
 }
 
+void WebClient::setLimits(qint64 maxAnswerBytes, int deadlineSeconds)
+{
+    m_maxAnswerBytes = maxAnswerBytes;
+    m_deadlineSeconds = deadlineSeconds;
+}
+
 void WebClient::attachCookieStore()
 {
     if (m_cookies || !m_handle->easy)
@@ -289,8 +318,7 @@ bool WebClient::hasCookie(const QByteArray& name) const
 
 QString WebClient::withoutSecrets(const QString& text) const
 {
-    // A password of one or two characters would blot out ordinary words and hide nothing.
-    if (m_password.size() < 3)
+    if (m_password.isEmpty())
         return text;
     QString out = text;
     const QString mask = QStringLiteral("*****");
@@ -299,8 +327,16 @@ QString WebClient::withoutSecrets(const QString& text) const
         QString::fromLatin1(QUrl::toPercentEncoding(m_password)),
         QString::fromLatin1((m_username + QLatin1Char(':') + m_password).toUtf8().toBase64()),
     };
-    for (const QString& form : forms)
-        out.replace(form, mask);
+    for (const QString& form : forms) {
+        // A short password is masked where it stands alone, so that it is hidden without blotting out every
+        // word that holds its letters.
+        if (form.size() < 3)
+            out.replace(QRegularExpression(QStringLiteral("(?<![\\p{L}\\p{N}])") + QRegularExpression::escape(form) +
+                                           QStringLiteral("(?![\\p{L}\\p{N}])")),
+                        mask);
+        else
+            out.replace(form, mask);
+    }
     return out;
 }
 
@@ -316,6 +352,7 @@ Response WebClient::perform(const Request& request)
         m_handle->extraLoaded = true;
     }
     Response response;
+    g_cancelled = false;
     runOffThread([&] {
         try {
             response = transfer(request);
@@ -347,6 +384,12 @@ Response WebClient::transfer(const Request& request)
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(m_stallSeconds));
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Skue REST client)");
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 deadlineMs = qint64(m_deadlineSeconds) * 1000;
     curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
     if (m_handle->extraLoaded) {
         curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L); // a cached store would miss (or keep) the extra CA
@@ -401,17 +444,35 @@ Response WebClient::transfer(const Request& request)
             curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
         }
 
-        QByteArray answer;
+        BodySink answer;
+        answer.max = m_maxAnswerBytes;
         HeaderSink sink;
         sink.setCookies = &m_setCookies;
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+        // What is left of the whole transfer's time, over every hop.
+        const qint64 leftMs = deadlineMs - clock.elapsed();
+        if (leftMs <= 0)
+            return failed(transferFailureText(CURLE_OPERATION_TIMEDOUT, "", host));
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(leftMs));
         m_handle->errorBuffer[0] = 0;
         const CURLcode rc = curl_easy_perform(h);
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
         curl_slist_free_all(headers);
+        if (rc == CURLE_ABORTED_BY_CALLBACK)
+            return failed(detailed(QStringLiteral("Overførslen til %1 blev annulleret. Her er intet ændret; det er "
+                                                  "uvist, om serveren nåede at modtage forespørgslen.")
+                                       .arg(host),
+                                   QStringLiteral("curl %1: annulleret").arg(int(rc))));
+        if (rc == CURLE_WRITE_ERROR && answer.tooLarge)
+            return failed(detailed(QStringLiteral("Svaret fra %1 var større end %2, så overførslen blev stoppet. "
+                                                  "Her er intet ændret; kontakt foreningen, hvis det sker igen.")
+                                       .arg(host, m_maxAnswerBytes >= 1024 * 1024
+                                                      ? QStringLiteral("%1 MB").arg(m_maxAnswerBytes / (1024 * 1024))
+                                                      : QStringLiteral("%1 kB").arg(m_maxAnswerBytes / 1024)),
+                                   QStringLiteral("curl %1: svaret for stort").arg(int(rc))));
         if (rc != CURLE_OK)
             return failed(transferFailureText(rc, m_handle->errorBuffer, host));
         if (!sink.headEnded)
@@ -436,14 +497,24 @@ Response WebClient::transfer(const Request& request)
                                                       "adressen i indstillingerne.")
                                            .arg(host),
                                        where));
+            // A request with a body (the login, the show, the entries, the points, the e-mails) goes to the
+            // server it was meant for or nowhere: another server must get neither the data nor the chance to
+            // answer for the herd book.
+            if (!request.body.isEmpty() && !sameOrigin(next, origin)) {
+                if (request.bodyHoldsCredentials)
+                    return failed(detailed(QStringLiteral("%1 sendte login videre til en anden server. Adgangskoden "
+                                                          "blev ikke sendt med, og der blev ikke logget ind.")
+                                               .arg(host),
+                                           where));
+                return failed(detailed(QStringLiteral("%1 sendte forespørgslen videre til en anden server. Den blev "
+                                                      "ikke fulgt, så data blev ikke sendt dertil. Kontroller "
+                                                      "adressen i indstillingerne.")
+                                           .arg(host),
+                                       where));
+            }
             if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
                 method = "GET";
                 body.clear();
-            } else if (request.bodyHoldsCredentials && !sameOrigin(next, origin)) {
-                return failed(detailed(QStringLiteral("%1 sendte login videre til en anden server. Adgangskoden blev "
-                                                      "ikke sendt med, og der blev ikke logget ind.")
-                                           .arg(host),
-                                       where));
             }
             url = next;
             continue;
@@ -452,7 +523,7 @@ Response WebClient::transfer(const Request& request)
         r.transferred = true;
         r.status = status;
         r.statusLine = sink.statusLine;
-        r.body = std::move(answer);
+        r.body = std::move(answer.data);
         return r;
     }
 }
@@ -461,9 +532,12 @@ std::unique_ptr<WebClient> CreateWebClient()
 {
     auto client = std::make_unique<WebClient>();
     uGlobal::ProgramSettings& s = uGlobal::Settings();
-    // The keyring is read in the background from the program's start; the first action waits for it a little.
+    // The keyring is read in the background from the program's start; the first action waits for it a little. A
+    // password typed in the database window meanwhile wins over the stored one.
     if (Secrets::secretPending()) {
-        if (const std::optional<QString> password = Secrets::awaitSecret(kKeyringWaitMs))
+        if (!s.Password.isEmpty())
+            Secrets::discardPendingSecret();
+        else if (const std::optional<QString> password = Secrets::awaitSecret(kKeyringWaitMs))
             s.Password = *password;
     }
     client->setCredentials(s.Username, s.Password);
@@ -562,14 +636,43 @@ bool ExtractErrorMessage(const Json::Value& value)
     return message.has_value();
 }
 
+namespace {
+
+// ParseIntLenient's reading of an id, but a number beyond the 32-bit range is no id: wrapped, 4294967338 would
+// read as 42 and name another show.
+int idOf(const QString& text)
+{
+    qint64 value = 0;
+    bool negative = false;
+    for (const QChar ch : text) {
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
+            value = value * 10 + (ch.unicode() - '0');
+            if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
+                return -1;
+        } else if (ch == QLatin1Char('-') && value == 0) {
+            negative = true;
+        } else if (ch == QLatin1Char('+') && value == 0) {
+            negative = false;
+        } else if (ch != QLatin1Char(' ')) {
+            break;
+        }
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
+        return -1;
+    return int(value);
+}
+
+} // namespace
+
 int idFromAnswer(QByteArrayView answer)
 {
     const std::optional<Json::Value> document = Json::parse(answer);
     int id = -1;
     if (document) {
-        forEachMember(*document, QStringLiteral("id"), [&](const Json::Value& v) {
-            id = SysUtils::ParseIntLenient(Json::unescapeJSONSlash(memberText(v)));
-        });
+        forEachMember(*document, QStringLiteral("id"),
+                      [&](const Json::Value& v) { id = idOf(Json::unescapeJSONSlash(memberText(v))); });
     }
     return id;
 }

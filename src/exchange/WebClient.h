@@ -29,6 +29,10 @@ extern long LastHttpStatus;
 using WaitSeam = std::function<void(QEventLoop& loop)>;
 void setWaitSeam(WaitSeam seam);
 
+// Stops the transfer that runs now (the wait window's "Annuller"), from the thread that waits for it. The operation
+// then fails as any broken transfer does; nothing local has changed by then.
+void cancelTransfer();
+
 // One request as the client sends it. `headers` are sent in their order after Accept and Content-Type.
 struct Request
 {
@@ -67,6 +71,11 @@ public:
     void setExtraCaCertificateFile(const QString& path) { m_extraCaFile = path; }
     // Seconds to connect, and seconds without a byte moving before a transfer counts as hung.
     void setTimeouts(int connectSeconds, int stallSeconds);
+    // The largest answer read, and the longest a whole transfer (with its redirects) may take: a server that sends
+    // without end, or a byte at a time, is stopped instead of filling the memory or holding the office for hours.
+    void setLimits(qint64 maxAnswerBytes, int deadlineSeconds);
+    static constexpr qint64 kMaxAnswerBytes = 512LL * 1024 * 1024;
+    static constexpr int kDeadlineSeconds = 15 * 60;
 
     // The cookie store lives in memory for this client only (the entry-system login attaches it).
     void attachCookieStore();
@@ -97,6 +106,8 @@ private:
     QString m_extraCaFile;
     int m_connectSeconds = 10;
     int m_stallSeconds = 30;
+    qint64 m_maxAnswerBytes = kMaxAnswerBytes;
+    int m_deadlineSeconds = kDeadlineSeconds;
     bool m_cookies = false;
     QList<QByteArray> m_setCookies;
 };

@@ -341,6 +341,8 @@ TEST(EmailRecipients, AnAddressTheHerdBookCannotUseGoesEmpty)
          "ansen",
          "Jens Hansen"},
         {"Søren", "Ærø", "Søren Ærø"},
+        // The name goes into the mail's address line, where these would open or close an address.
+        {"Jens <ole@example.org>", "Hansen>", "Jens ole@example.org Hansen"},
     };
     for (const Name& n : names)
         EXPECT_EQ(emailRecipient(QVariant(), QString::fromUtf8(n.fornavn), QString::fromUtf8(n.efternavn), {}).name,

@@ -1001,6 +1001,27 @@ TEST_F(EntryUpload, AnimalsWithoutNumbersOrNoAnimalsUploadNothing)
     EXPECT_EQ(posts, 0);
 }
 
+// Animals announced for another show are never offered for taking over: the answer is refused with their count.
+TEST_F(EntryUpload, AnimalsAnnouncedForAnotherShowAreRefused)
+{
+    const json answer = json::array({{{"id", 1}, {"skueID", id}, {"katalognr", 1}},
+                                     {{"id", 2}, {"skueID", id + 1}, {"katalognr", 2}},
+                                     {{"id", 3}, {"skueID", id + 2}, {"katalognr", 3}},
+                                     {{"id", 4}, {"katalognr", 4}}}); // without a show id: ours
+    sim.fault({{"path", path().toStdString()}, {"method", "GET"}, {"body", answer.dump()}});
+    const QStringList before = dump();
+    yes(1);
+    EXPECT_EQ(checkOrUploadEntries(dm(), temp), CheckOutcome::FetchFailed);
+    const QList<DialogSeam::Shown> shown = DialogSeam::takeShown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].kind, Dialogs::dkWarning);
+    EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Hent dyr fra stambog fejlede. 127.0.0.1 sendte 2 anmeldte dyr "
+                                                        "fra en anden skue")))
+        << shown[1].text.toStdString();
+    EXPECT_FALSE(temp.active());
+    EXPECT_EQ(dump(), before);
+}
+
 // Every fault of each flow: a warning with the result and a reason, and the step and the show as they were.
 TEST_F(EntryUpload, FailuresLeaveTheStepAndTheShow)
 {

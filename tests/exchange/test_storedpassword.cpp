@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace Gobelinox;
 
@@ -48,10 +50,23 @@ public:
         });
     }
 
+    void remove(const QString& key, std::function<void(bool)> done) override
+    {
+        ++removes;
+        if (m_mode == Mode::Silent)
+            return;
+        QTimer::singleShot(10, [this, key, done] {
+            if (m_mode == Mode::Answers)
+                stored.remove(key);
+            done(m_mode == Mode::Answers);
+        });
+    }
+
     Mode m_mode;
     QMap<QString, QString> stored;
     int writes = 0;
     int reads = 0;
+    int removes = 0;
 };
 
 class StoredPassword : public ::testing::Test
@@ -122,6 +137,54 @@ TEST_F(StoredPassword, SettingsWrittenBeforeTheKeyringAnsweredKeepItsPassword)
     // Once the keyring has answered, an emptied password is emptied.
     writePassword(QString());
     EXPECT_EQ(storedValue(), QString());
+}
+
+// The user types the password in the database window before the keyring has answered: the typed one is used, and
+// the keyring's late answer does not take its place.
+TEST_F(StoredPassword, APasswordTypedWhileTheKeyringIsReadWins)
+{
+    // Each keyring lives to the end: a late answer of the first must find it.
+    std::vector<std::shared_ptr<StandInKeyring>> keyrings;
+    for (const auto mode : {StandInKeyring::Mode::Answers, StandInKeyring::Mode::Silent}) {
+        auto keyring = std::make_shared<StandInKeyring>(StandInKeyring::Mode::Answers);
+        keyrings.push_back(keyring);
+        Secrets::setKeyring(keyring);
+        writePassword(QStringLiteral("gammel"));
+        keyring->m_mode = mode;
+        uGlobal::ResetToDefaults();
+        uGlobal::ReadProgramSettings();
+        ASSERT_TRUE(Secrets::secretPending());
+        uGlobal::Settings().Password = QStringLiteral("ny-kode");
+        EXPECT_EQ(Web::CreateWebClient()->password(), QStringLiteral("ny-kode"));
+        EXPECT_FALSE(Secrets::secretPending());
+        EXPECT_EQ(Web::CreateWebClient()->password(), QStringLiteral("ny-kode"));
+    }
+}
+
+// "Store credentials" unticked: the ini loses the marker and the keyring its entry.
+TEST_F(StoredPassword, NotStoringTheCredentialsDeletesTheKeyringEntry)
+{
+    auto keyring = std::make_shared<StandInKeyring>(StandInKeyring::Mode::Answers);
+    Secrets::setKeyring(keyring);
+    writePassword(QStringLiteral("hemmelig"));
+    ASSERT_FALSE(keyring->stored.isEmpty());
+    uGlobal::Settings().StoreCredentials = false;
+    uGlobal::WriteProgramSettings();
+    EXPECT_EQ(storedValue(), QString());
+    EXPECT_TRUE(keyring->stored.isEmpty());
+    EXPECT_EQ(keyring->removes, 1);
+    // The password stays for the rest of the run.
+    EXPECT_EQ(uGlobal::Settings().Password, QStringLiteral("hemmelig"));
+
+    // Read back while the keyring is still being read, then not stored: the read is given up too.
+    writePassword(QStringLiteral("hemmelig"));
+    uGlobal::ResetToDefaults();
+    uGlobal::ReadProgramSettings();
+    ASSERT_TRUE(Secrets::secretPending());
+    uGlobal::Settings().StoreCredentials = false;
+    uGlobal::WriteProgramSettings();
+    EXPECT_FALSE(Secrets::secretPending());
+    EXPECT_TRUE(keyring->stored.isEmpty());
 }
 
 TEST_F(StoredPassword, WithoutAnAnsweringKeyringThePasswordIsSealedInTheFile)

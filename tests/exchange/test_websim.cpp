@@ -494,6 +494,69 @@ TEST_F(WebSim, TheWaitingThreadKeepsHandlingEventsWhileATransferRuns)
     EXPECT_TRUE(timerRan);
 }
 
+// A server that sends without end, or a byte at a time, is stopped: by the size cap, by the whole transfer's
+// deadline, or by the user's "Annuller" in the wait; the fetch fails and its dataset is left as it was.
+TEST_F(WebSim, AnEndlessAnswerIsStoppedByTheCapTheDeadlineOrTheUser)
+{
+    const std::string big = "[" + std::string(2 * 1024 * 1024, ' ') + "]";
+    struct Case
+    {
+        const char* name;
+        json fault;
+        qint64 cap;
+        int deadlineSeconds;
+        bool cancel;
+        const char* text;
+    } cases[] = {
+        {"a body larger than the cap", {{"body", big}}, 64 * 1024, 900, false, "større end 64 kB"},
+        {"a trickle past the cap",
+         {{"body", big}, {"trickleMs", 10}, {"trickleBytes", 32 * 1024}},
+         256 * 1024,
+         900,
+         false,
+         "større end 256 kB"},
+        {"a trickle past the deadline",
+         {{"body", big}, {"trickleMs", 100}, {"trickleBytes", 8}},
+         1 << 30,
+         2,
+         false,
+         "svarede ikke i tide"},
+        {"a trickle stopped by Annuller",
+         {{"body", big}, {"trickleMs", 100}, {"trickleBytes", 8}},
+         1 << 30,
+         900,
+         true,
+         "annulleret"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.reset();
+        json fault = c.fault;
+        fault["path"] = herdPath(QStringLiteral("group"));
+        sim.fault(fault);
+        if (c.cancel) {
+            Web::setWaitSeam([](QEventLoop& loop) {
+                QTimer::singleShot(300, [] { Web::cancelTransfer(); });
+                loop.exec();
+            });
+        }
+        auto w = client();
+        w->setLimits(c.cap, c.deadlineSeconds);
+        Data::Dataset ds(QStringLiteral("cdsTempGroup"));
+        Json::BuildTemporaryDataset(ds, HerdBook::GroupsLayout());
+        EXPECT_EQ(HerdBook::GetGroups(*w, ds), -1);
+        Web::setWaitSeam({});
+        EXPECT_TRUE(Web::LastWebError.contains(QString::fromUtf8(c.text))) << Web::LastWebError.toStdString();
+        EXPECT_TRUE(ds.active());
+        EXPECT_EQ(ds.recordCount(), 0);
+    }
+    // The limits of a client as an action makes it.
+    sim.reset();
+    auto w = client();
+    Data::Dataset ds(QStringLiteral("cdsTempGroup"));
+    EXPECT_GT(HerdBook::GetGroups(*w, ds), 0) << Web::LastWebError.toStdString();
+}
+
 TEST_F(WebSim, AWrongPasswordGetsOneTryAndIsNeverShown)
 {
     uGlobal::Settings().Password = QStringLiteral("forkert&=æ-kode");
@@ -551,6 +614,34 @@ TEST_F(WebSim, CredentialsAndCookiesNeverFollowARedirectToAnotherServer)
             continue;
         EXPECT_FALSE(hasRecordedHeader(r, "Authorization"));
         EXPECT_EQ(r.at("body").get<std::string>().find(password), std::string::npos);
+    }
+}
+
+// Every request with a body (the show, the entries, the points, the e-mails) goes to its own server or nowhere: a
+// 307 or 308 to another server would send the body there again.
+TEST_F(WebSim, ABodyIsNeverSentOnToAnotherServer)
+{
+    const QString other = Simulator::origin(sim.value("ENTRY_BASE_URL"));
+    for (const Operation& op : operations()) {
+        if (op.kind == Kind::Fetch || op.kind == Kind::Entry)
+            continue;
+        for (const int status : {307, 308}) {
+            SCOPED_TRACE(std::string(op.name) + " / " + std::to_string(status));
+            sim.reset();
+            auto c = client();
+            const int id = createShow(*c);
+            const QString relative = op.path.contains(QStringLiteral("%1")) ? op.path.arg(id) : op.path;
+            const std::string path = herdPath(relative);
+            sim.fault({{"path", path},
+                       {"method", op.name == std::string("UpdateShow") ? "PUT" : "POST"},
+                       {"redirect", other.toStdString() + path},
+                       {"status", status}});
+            EXPECT_EQ(op.call(*c, id), -1);
+            EXPECT_TRUE(Web::LastWebError.contains(QStringLiteral("videre til en anden server")))
+                << Web::LastWebError.toStdString();
+            for (const json& r : sim.requests())
+                EXPECT_NE(r.at("service"), "entry") << r.at("path");
+        }
     }
 }
 

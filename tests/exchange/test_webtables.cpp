@@ -89,6 +89,24 @@ TEST(WebAddress, SameOriginMeansSchemeHostAndPort)
     EXPECT_FALSE(Web::sameOrigin(QStringLiteral("https://localhost:1/"), QStringLiteral("https://127.0.0.1:1/")));
 }
 
+TEST(WebAddress, AShownAddressHasNoUserPart)
+{
+    struct Case
+    {
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"https://stambog.example.dk/api/", "https://stambog.example.dk/api/"},
+        {"https://ole:hemmelig@stambog.example.dk/api/", "https://stambog.example.dk/api/"},
+        {"http://ole@stambog.example.dk", "http://stambog.example.dk"},
+        {" https://o:p@q@stambog.example.dk:8443/a@b ",
+         "https://stambog.example.dk:8443/a@b"},             // an "@" in the path stays
+        {"ole:hemmelig@stambog example", "stambog example"}, // no valid address either
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Web::shownAddress(QString::fromUtf8(c.address)), QString::fromUtf8(c.shown)) << c.address;
+}
+
 TEST(LoginCookie, OnlyALoginCookieThatIsNotDeletedLetsUsIn)
 {
     struct Case
@@ -130,6 +148,13 @@ TEST(WebAnswers, IdIsTheLastIdMemberReadLeniently)
         {"", -1},
         {"ikke json", -1},
         {"17", -1},
+        // Beyond the 32-bit range there is no id: wrapped, 4294967338 would read as 42.
+        {R"({"id":4294967338})", -1},
+        {R"({"id":"4294967338"})", -1},
+        {R"({"id":2147483648})", -1},
+        {R"({"id":2147483647})", 2147483647},
+        {R"({"id":99999999999999999999999})", -1},
+        {R"({"id":4294967338,"id":5})", 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Web::idFromAnswer(QByteArray(c.answer)), c.id) << c.answer;
@@ -202,6 +227,26 @@ TEST(WebTexts, NoFormOfThePasswordSurvives)
     EXPECT_FALSE(shown.contains(QStringLiteral("hemm"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(basic));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("a ")));
+}
+
+TEST(WebTexts, AShortPasswordIsMaskedWhereItStandsAlone)
+{
+    struct Case
+    {
+        const char* password;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"x9", "kodeord x9 afvist", "kodeord ***** afvist"},
+        {"x9", "x9", "*****"},
+        {"ab", "abonnement lab", "abonnement lab"}, // inside words it hides nothing and spoils the text
+        {"7", "kode 7, port 8070", "kode *****, port 8070"},
+    };
+    for (const Case& c : cases) {
+        Web::WebClient client;
+        client.setCredentials(QStringLiteral("ole"), QString::fromUtf8(c.password));
+        EXPECT_EQ(client.withoutSecrets(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+    }
 }
 
 // ------------------------------------------------------------------------------------------------ layouts

@@ -542,12 +542,24 @@ private slots:
             for (int i = 0; i < entries.size(); ++i)
                 QCOMPARE(entries[i]->isEnabled(), i == 1);
 
-            // An address that must not be opened: a warning, and the step stays.
-            uGlobal::Settings().EntrySystemBaseUrl = QStringLiteral("file:///etc/passwd");
-            form.miOpretskueTilmeldingssystem->trigger();
-            QCOMPARE(DialogSeam::takeShown().last().kind, int(Dialogs::dkWarning));
-            QCOMPARE(dmMain->GetSynchronizeStep(), 1);
-            QVERIFY(catcher.opened.isEmpty());
+            // Addresses that must not be opened: the same check as every request to the entry system, a warning
+            // that never shows a password, and the step stays.
+            const QString withUser = QUrl(m_sim.value("ENTRY_BASE_URL"))
+                                         .adjusted(QUrl::RemoveUserInfo)
+                                         .toString()
+                                         .replace(QStringLiteral("https://"), QStringLiteral("https://ole:hemmelig@"));
+            const QString plain =
+                QString(m_sim.value("ENTRY_BASE_URL")).replace(QStringLiteral("https://"), QStringLiteral("http://"));
+            for (const QString& bad : {QStringLiteral("file:///etc/passwd"), plain, withUser}) {
+                uGlobal::Settings().EntrySystemBaseUrl = bad;
+                form.miOpretskueTilmeldingssystem->trigger();
+                const DialogSeam::Shown warning = DialogSeam::takeShown().last();
+                QCOMPARE(warning.kind, int(Dialogs::dkWarning));
+                QVERIFY2(!warning.text.contains(QStringLiteral("hemmelig")), qPrintable(warning.text));
+                QVERIFY2(warning.text.contains(QStringLiteral("EntrySystemBaseUrl")), qPrintable(warning.text));
+                QCOMPARE(dmMain->GetSynchronizeStep(), 1);
+                QVERIFY(catcher.opened.isEmpty());
+            }
 
             uGlobal::Settings().EntrySystemBaseUrl = m_sim.value("ENTRY_BASE_URL");
             form.miOpretskueTilmeldingssystem->trigger();

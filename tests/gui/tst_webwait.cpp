@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -156,6 +157,42 @@ private slots:
         QCOMPARE(m_clicks, 2);
         closeByUser();
         QVERIFY(!m_window->isVisible());
+    }
+
+    // A transfer that would hang for minutes: the wait box comes up, the window's own button still takes no click,
+    // and "Annuller" stops the transfer; the action fails as after a broken transfer.
+    void annullerStopsAHangingTransfer()
+    {
+        SilentServer server;
+        QPointer<QWidget> box;
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String("webWaitBox") && w->isVisible() && !box) {
+                    box = w;
+                    seen = true;
+                    click(); // dropped
+                    auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnAnnuller"));
+                    QVERIFY(cancel);
+                    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, cancel->mapTo(w, cancel->rect().center()));
+                }
+            }
+        });
+        poll.start();
+        Web::WebClient client;
+        client.setTimeouts(300, 300); // only "Annuller" ends it
+        Web::Request request;
+        request.url = QStringLiteral("https://127.0.0.1:%1/").arg(server.port());
+        const Web::Response response = client.perform(request);
+        poll.stop();
+        QVERIFY2(seen, qPrintable(response.failure));
+        QVERIFY(!response.transferred);
+        QVERIFY2(response.failure.contains(QStringLiteral("annulleret")), qPrintable(response.failure));
+        QCOMPARE(m_clicks, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!box); // gone with the wait
     }
 };
 
