@@ -6,6 +6,7 @@
 #include "common/Float.h"
 #include "common/Integer.h"
 #include "common/RecordID.h"
+#include "data/AnimalUse.h"
 #include "data/ShowClasses.h"
 #include "data/dmMainSchema.h"
 
@@ -126,18 +127,33 @@ void TdmMain::defineRules()
         }
     };
 
-    // Questions and cascades before deleting.
-    cdsGruppe.beforeDelete = [this](Dataset&) {
-        if (!confirm(QStringLiteral("Ønsker du at slette denne Gruppe m. Racer ?")))
+    // Questions and cascades before deleting. Animals of the open show that use what is deleted could no longer
+    // be judged or numbered: the question then says how many and defaults to no.
+    const auto askDelete = [this](const QString& question, const QString& warning) {
+        if (warning.isEmpty() ? !confirm(question) : !confirmNo(question + kLineBreak + warning))
             throw SilentAbort();
+    };
+    cdsGruppe.beforeDelete = [this, askDelete](Dataset& d) {
+        const QString group = d.field(QStringLiteral("Uniquekey")).asString();
+        QSet<QString> breeds;
+        const int groupOf = cdsRacer.fieldIndex(QStringLiteral("GruppeUQ"));
+        const int breedKey = cdsRacer.fieldIndex(QStringLiteral("Uniquekey"));
+        for (const RecordPtr& r : cdsRacer.store()->records()) {
+            if (!group.isEmpty() && r->values.value(groupOf).toString() == group)
+                breeds.insert(r->values.value(breedKey).toString());
+        }
+        askDelete(QStringLiteral("Ønsker du at slette denne Gruppe m. Racer ?"),
+                  animalsInUseWarning(animalsOfBreeds(cdsDyr, breeds), QStringLiteral("en race i gruppen")));
         CommitTransactions();
         deleteBreedsOfGroup();
         CommitTransactions();
     };
     for (Dataset* ds : {&cdsRacer, &cdsRaceSrch}) {
-        ds->beforeDelete = [this](Dataset& d) {
-            if (!confirm(QStringLiteral("Ønsker du at slette denne Race ?")))
-                throw SilentAbort();
+        ds->beforeDelete = [this, askDelete](Dataset& d) {
+            const QString breed = d.field(QStringLiteral("Uniquekey")).asString();
+            askDelete(QStringLiteral("Ønsker du at slette denne Race ?"),
+                      animalsInUseWarning(breed.isEmpty() ? 0 : animalsOfBreeds(cdsDyr, {breed}),
+                                          QStringLiteral("denne race")));
             deleteBreedCascade(d);
         };
     }
@@ -160,10 +176,23 @@ void TdmMain::defineRules()
     };
     // Animals of shows refer to the variant list's entries, and the next opening drops every breed's variant
     // that points to a deleted entry: neither goes on one click. The default answer is no.
-    cdsVarlist.beforeDelete = [this](Dataset&) {
+    cdsVarlist.beforeDelete = [this](Dataset& d) {
+        const QString warning = animalsInUseWarning(
+            animalsOfVariant(cdsDyr, d.field(QStringLiteral("Uniquekey")).asString()), QStringLiteral("denne variant"));
         if (!skipDeleteQuestions &&
             !confirmNo(QStringLiteral("Ønsker du at slette denne Variant ?") + kLineBreak +
-                       QStringLiteral("Racernes varianter med den slettes også, og dyr med den mister deres variant.")))
+                       QStringLiteral("Racernes varianter med den slettes også, og dyr med den mister deres variant.") +
+                       (warning.isEmpty() ? QString() : kLineBreak + warning)))
+            throw SilentAbort();
+    };
+    // A breed's variant that animals of the show use is not dropped on one click; an unused one still is.
+    cdsVariant.beforeDelete = [this](Dataset& d) {
+        const QString warning =
+            animalsInUseWarning(animalsOfVariant(cdsDyr, d.field(QStringLiteral("VariantUQ")).asString(),
+                                                 d.field(QStringLiteral("RaceUQ")).asString()),
+                                QStringLiteral("denne variant af racen"));
+        if (!skipDeleteQuestions && !warning.isEmpty() &&
+            !confirmNo(QStringLiteral("Ønsker du at slette denne variant fra racen ?") + kLineBreak + warning))
             throw SilentAbort();
     };
     cdsRacePoint.beforeDelete = [this](Dataset&) {

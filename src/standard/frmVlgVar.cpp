@@ -1,6 +1,8 @@
 #include "standard/frmVlgVar.h"
 
+#include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "data/AnimalUse.h"
 #include "data/dataset/EditScope.h"
 #include "data/dmMainDb.h"
 #include "entries/EntryUi.h"
@@ -134,15 +136,45 @@ void TVlgVariantForm::btnOKClick()
     {
         const Gui::WaitCursor wait;
         m_dm.CommitTransactions();
-        replaceRaceVariants();
+        if (!replaceRaceVariants())
+            return;
     }
     accept();
 }
 
-void TVlgVariantForm::replaceRaceVariants()
+bool TVlgVariantForm::confirmDroppedVariants(const QStringList& ticked) const
+{
+    // Animals of the show with a variant the breed no longer has could not be judged or numbered.
+    const Dataset& variants = m_dm.cdsVariant;
+    const int raceField = variants.fieldIndex(kRaceUQ);
+    const int variantField = variants.fieldIndex(kVariantUQ);
+    const int name = m_dm.cdsVarlist.fieldIndex(QStringLiteral("Variant"));
+    QStringList used;
+    int animals = 0;
+    for (const RecordPtr& r : variants.store()->records()) {
+        const QString entry = r->values.value(variantField).toString();
+        if (r->values.value(raceField).toString() != m_breedKey || ticked.contains(entry))
+            continue;
+        const int count = Data::animalsOfVariant(m_dm.cdsDyr, entry, m_breedKey);
+        if (count == 0)
+            continue;
+        animals += count;
+        const RecordPtr listed = m_dm.cdsVarlist.lookup(kUniquekey, entry);
+        used << (listed ? m_dm.cdsVarlist.valueOf(*listed, name).toString() : entry) + QStringLiteral(": ") +
+                    QString::number(count) + QStringLiteral(" dyr");
+    }
+    if (used.isEmpty())
+        return true;
+    return Dialogs::ShowDialog(QStringLiteral("Ønsker du at fjerne disse varianter fra racen ?") + kLineBreak +
+                                   used.join(kLineBreak) + kLineBreak +
+                                   Data::animalsInUseWarning(animals, QStringLiteral("dem")),
+                               Dialogs::dkConfirmation, Dialogs::mrNo) == Dialogs::mrYes;
+}
+
+bool TVlgVariantForm::replaceRaceVariants()
 {
     if (m_breedKey.isEmpty())
-        return;
+        return true;
     Dataset& variants = m_dm.cdsVariant;
     if (variants.editing())
         variants.post();
@@ -155,6 +187,8 @@ void TVlgVariantForm::replaceRaceVariants()
         if (lbVarianter->item(line)->checkState() == Qt::Checked)
             ticked << m_keys[line];
     }
+    if (!confirmDroppedVariants(ticked))
+        return false;
 
     // Nothing of a choice that could not be stored may reach the database by a later write.
     const auto dropChoice = [&variants] {
@@ -209,6 +243,7 @@ void TVlgVariantForm::replaceRaceVariants()
         dropChoice();
         throw Error(QStringLiteral("Racens varianter blev ikke ændret.") + kLineBreak + exceptionText(e));
     }
+    return true;
 }
 
 void TVlgVariantForm::keyPressEvent(QKeyEvent* event)

@@ -39,7 +39,9 @@ protected:
 private:
     void fillList();
     // Deletes the breed's race variants and appends the ticked ones, written to the database as one change.
-    void replaceRaceVariants();
+    // False when the user chose to keep the breed's variants as they are.
+    bool replaceRaceVariants();
+    bool confirmDroppedVariants(const QStringList& ticked) const;
 
     TdmMain& m_dm;
     QString m_breedKey;

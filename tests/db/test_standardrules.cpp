@@ -183,3 +183,85 @@ TEST_F(StandardRulesTest, VariantListEntriesAndSchemesAskBeforeTheyGo)
         EXPECT_FALSE(keysIn(table).contains(key));
     }
 }
+
+// A group, breed, breed's variant or variant-list entry that animals of the open show use: the question says how
+// many and defaults to no, and a no keeps everything. An unused breed keeps the plain question.
+TEST_F(StandardRulesTest, DeletingWhatAnimalsUseSaysHowManyAndDefaultsToNo)
+{
+    open();
+    const RecordPtr belgian = dm->cdsRacer.lookup(QStringLiteral("Race"), QStringLiteral("Belgisk Kæmpe"));
+    const RecordPtr grey = dm->cdsVarlist.lookup(QStringLiteral("Variant"), QStringLiteral("Vildtgrå"));
+    ASSERT_TRUE(belgian && grey);
+    const QString breedKey = dm->cdsRacer.valueOf(*belgian, dm->cdsRacer.fieldIndex("Uniquekey")).toString();
+    const QString groupKey = dm->cdsRacer.valueOf(*belgian, dm->cdsRacer.fieldIndex("GruppeUQ")).toString();
+    const QString greyKey = dm->cdsVarlist.valueOf(*grey, dm->cdsVarlist.fieldIndex("Uniquekey")).toString();
+    dm->cdsUdstiller.append();
+    dm->cdsUdstiller.field(QStringLiteral("Efternavn")).setValue(QStringLiteral("Jensen"));
+    dm->cdsUdstiller.post();
+    for (int i = 0; i < 2; ++i) {
+        dm->cdsDyr.append();
+        dm->cdsDyr.field(QStringLiteral("RaceUQ")).setValue(breedKey);
+        dm->cdsDyr.field(QStringLiteral("Variant")).setValue(greyKey);
+        dm->cdsDyr.field(QStringLiteral("Klasse")).setValue(QStringLiteral("A"));
+        dm->cdsDyr.post();
+    }
+    const QString harm = QStringLiteral(". De kan derefter ikke bedømmes, og katalognumrene bliver forkerte ved næste "
+                                        "tildeling.");
+    struct Case
+    {
+        const char* what;
+        Dataset TdmMain::*dataset;
+        QStringList locateBy;
+        QVariantList values;
+        QString question;
+        int defaultButton;
+    };
+    const Case cases[] = {
+        {"group", &TdmMain::cdsGruppe, {"Uniquekey"}, {groupKey},
+         "Ønsker du at slette denne Gruppe m. Racer ?\r\n2 dyr på skuet er tilmeldt med en race i gruppen" + harm,
+         Dialogs::mrNo},
+        {"breed", &TdmMain::cdsRacer, {"Uniquekey"}, {breedKey},
+         "Ønsker du at slette denne Race ?\r\n2 dyr på skuet er tilmeldt med denne race" + harm, Dialogs::mrNo},
+        {"breed's variant", &TdmMain::cdsVariant, {"RaceUQ", "VariantUQ"}, {breedKey, greyKey},
+         "Ønsker du at slette denne variant fra racen ?\r\n2 dyr på skuet er tilmeldt med denne variant af racen" +
+             harm,
+         Dialogs::mrNo},
+        {"variant list entry", &TdmMain::cdsVarlist, {"Uniquekey"}, {greyKey},
+         "Ønsker du at slette denne Variant ?\r\nRacernes varianter med den slettes også, og dyr med den mister "
+         "deres variant.\r\n2 dyr på skuet er tilmeldt med denne variant" +
+             harm,
+         Dialogs::mrNo},
+        // No animal of the show is an ermine.
+        {"unused breed", &TdmMain::cdsRacer, {"Race"}, {QStringLiteral("Hermelin")},
+         QStringLiteral("Ønsker du at slette denne Race ?"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dataset& ds = (*dm).*(c.dataset);
+        if (c.dataset == &TdmMain::cdsRacer || c.dataset == &TdmMain::cdsVariant) {
+            ASSERT_TRUE(dm->cdsGruppe.locate({QStringLiteral("Uniquekey")}, {groupKey}));
+        }
+        if (c.dataset == &TdmMain::cdsVariant) {
+            ASSERT_TRUE(dm->cdsRacer.locate({QStringLiteral("Uniquekey")}, {breedKey}));
+        }
+        if (c.values.value(0) == QStringLiteral("Hermelin")) {
+            ASSERT_TRUE(dm->cdsGruppe.locate(
+                {QStringLiteral("Uniquekey")},
+                {dm->cdsRacer.valueOf(*dm->cdsRacer.lookup(QStringLiteral("Race"), QStringLiteral("Hermelin")),
+                                      dm->cdsRacer.fieldIndex("GruppeUQ"))}));
+        }
+        ASSERT_TRUE(ds.locate(c.locateBy, c.values));
+        const int rows = int(ds.store()->records().size());
+        DialogSeam::takeShown();
+        DialogSeam::pushAnswer(Dialogs::mrNo);
+        EXPECT_THROW(ds.deleteRecord(), SilentAbort);
+        const QList<DialogSeam::Shown> asked = DialogSeam::takeShown();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].text, c.question);
+        if (c.defaultButton != 0) {
+            EXPECT_EQ(asked[0].defaultButton, c.defaultButton);
+        }
+        EXPECT_EQ(int(ds.store()->records().size()), rows);
+    }
+    EXPECT_EQ(int(dm->cdsDyr.store()->records().size()), 2);
+}

@@ -303,6 +303,41 @@ private slots:
         QCOMPARE(storedEntries(other), otherBefore);
     }
 
+    // Unticking a variant that animals of the show have asks first, naming the variant and how many, with "Nej"
+    // as the default; a no keeps the breed's variants as they were and the window open.
+    void droppingAVariantTheShowUsesAsksFirst()
+    {
+        const QStringList before = storedEntries(m_bk);
+        const QString used = before.first();
+        EntryTest::addExhibitor(dm(), QStringLiteral("Berg"), QStringLiteral("Bo"));
+        for (int i = 0; i < 2; ++i) {
+            Dataset& animals = dm().cdsDyr;
+            EditScope row(animals, EditScope::Append);
+            animals.field(QStringLiteral("RaceUQ")).setValue(m_bk);
+            animals.field(QStringLiteral("Variant")).setValue(used);
+            animals.field(QStringLiteral("Klasse")).setValue(QStringLiteral("A"));
+            row.post();
+        }
+        const RecordPtr entry = dm().cdsVarlist.lookup(QStringLiteral("Uniquekey"), used);
+        const QString name = dm().cdsVarlist.valueOf(*entry, dm().cdsVarlist.fieldIndex("Variant")).toString();
+        TVlgVariantForm form(dm());
+        form.show();
+        QStringList keep = before;
+        keep.removeAll(used);
+        setTicks(form, keep);
+        DialogSeam::pushAnswer(Dialogs::mrNo);
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+        const QList<DialogSeam::Shown> asked = DialogSeam::takeShown();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].text.startsWith(QStringLiteral("Ønsker du at fjerne disse varianter fra racen ?\r\n") + name +
+                                          QStringLiteral(": 2 dyr\r\n2 dyr på skuet er tilmeldt med dem.")),
+                 qPrintable(asked[0].text));
+        QCOMPARE(asked[0].defaultButton, Dialogs::mrNo);
+        QVERIFY(form.isVisible());
+        QCOMPARE(storedEntries(m_bk), before);
+        form.close();
+    }
+
     // "&Luk" and a plain Esc close without storing what was ticked; Esc with Shift, Ctrl or Alt does nothing.
     void cancelling_data()
     {
