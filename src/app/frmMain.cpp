@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -194,6 +195,7 @@ void TMainForm::createButtons(QWidget* central)
     connect(btnPoint, &QPushButton::clicked, this, &TMainForm::btnPointClick);
     connect(btnPokal, &QPushButton::clicked, this, &TMainForm::miPokalClick);
     connect(btnUdskrifter, &QPushButton::clicked, this, &TMainForm::btnUdskrifterClick);
+    btnUdskrifter->installEventFilter(this);
     connect(btnPraemie, &QPushButton::clicked, this, &TMainForm::miPraemieClick);
     btnSynchronize->installEventFilter(this);
     btnSynchronize->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -346,6 +348,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == btnSynchronize && event->type() == QEvent::Enter)
         btnSynchronizeMouseEnter();
+    // The button and the menu entry share Alt+F and do the same: the key opens the printouts on the first press
+    // instead of taking turns between them and only moving the focus to the button.
+    if (watched == btnUdskrifter && event->type() == QEvent::Shortcut &&
+        static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        if (btnUdskrifter->isEnabled())
+            QMetaObject::invokeMethod(btnUdskrifter, &QAbstractButton::click, Qt::QueuedConnection);
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

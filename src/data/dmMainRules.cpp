@@ -101,8 +101,12 @@ void TdmMain::defineRules()
     cdsDyr.beforeInsert = [this](Dataset&) { orgRegnr.clear(); };
     cdsDyr.beforePost = [this](Dataset& d) { animalCheck(d); };
     cdsUdstiller.beforePost = [](Dataset& d) {
+        // A new row begun by mistake need not be given a name to get out of it.
         if (d.field(QStringLiteral("Efternavn")).asString().isEmpty())
-            refuse(QStringLiteral("Du skal udfylde efternavn"));
+            refuse(d.state() == DatasetState::Insert
+                       ? QStringLiteral("Du skal udfylde efternavn") + kLineBreak +
+                             QStringLiteral("Tryk Esc for at fortryde den nye udstiller.")
+                       : QStringLiteral("Du skal udfylde efternavn"));
     };
     // A judge is chosen by name in the points window and printed on the cards: a row without one is no judge.
     cdsDommere.beforePost = [](Dataset& d) {

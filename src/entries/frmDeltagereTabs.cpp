@@ -161,6 +161,7 @@ QWidget* TDeltagerForm::buildSyncInfoTab()
     auto* layout = new QVBoxLayout(tab);
     auto* text = new QPlainTextEdit(tab);
     text->setReadOnly(true);
+    text->setTabChangesFocus(true);
     text->setPlainText(QStringList{
         QStringLiteral("Synkronisering tilmeldinger og stambog:"),
         QStringLiteral("1. Vælg Deltager-oplysninger, synkroniser - henter tilmeldinger"),

@@ -383,7 +383,12 @@ void TDyrForm::btnNyClick()
         applyClassRules();
     }
     refreshAll();
-    focusSexOrWeight();
+    // With a breed to go on from, the next thing to type is the sex; an exhibitor's first animal starts with
+    // the breed.
+    if (race.isNull() || race.toString().isEmpty())
+        edRace->setFocus();
+    else
+        focusSexOrWeight();
 }
 
 void TDyrForm::btnEditClick()

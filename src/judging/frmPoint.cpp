@@ -11,6 +11,7 @@
 #include "judging/LookupReread.h"
 #include "widgets/ErrorGuard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -271,6 +273,8 @@ void TPointForm::buildControls()
         new Entries::LookupCombo(&dm.cdsDommere, Col::Uniquekey, QStringLiteral("Navn"), QString(), this);
     wwDBLookupCombo1->setObjectName(QStringLiteral("wwDBLookupCombo1"));
     lblDommer = label(QStringLiteral("&Dommer :"), wwDBLookupCombo1);
+    lblDato->installEventFilter(this);
+    lblDommer->installEventFilter(this);
     Button2 = new QPushButton(QStringLiteral("&Gem"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setAutoDefault(false);
@@ -321,6 +325,17 @@ void TPointForm::done(int result)
 
 bool TPointForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // "&Dato for bedømmelsen :" and "&Dommer :" share Alt+D. The office types the number and the card and then
+    // names the judge, so the key reaches the judge first and the date next, whichever label it is handed to.
+    if ((watched == lblDato || watched == lblDommer) && event->type() == QEvent::Shortcut &&
+        static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        const QWidget* focus = QApplication::focusWidget();
+        const bool onJudge = focus && (focus == wwDBLookupCombo1 || wwDBLookupCombo1->isAncestorOf(focus));
+        QWidget* target = onJudge ? static_cast<QWidget*>(DateTimePicker1) : wwDBLookupCombo1;
+        if (target->isEnabled())
+            target->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
     if (watched == Edit1) {
         // Enter finds only while the number box has the focus; elsewhere it moves on.
         if (event->type() == QEvent::FocusIn)
@@ -609,7 +624,10 @@ bool TPointForm::lookUp(int katalognr)
 
     StringGrid1->setColumnWidth(kLabelColumn, 184);
     StringGrid1->setColumnWidth(kMaximumColumn, 36);
-    StringGrid1->setColumnWidth(kValueColumn, 40);
+    // Room for a value with two decimals ("12,25") and the cell's margins, in whatever font the desktop gives.
+    StringGrid1->setColumnWidth(kValueColumn,
+                                std::max(40, StringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("12,25")) +
+                                                 3 * StringGrid1->fontMetrics().averageCharWidth()));
     UpdateTotal(true);
     if (StringGrid1->isEnabled() && StringGrid1->isVisible() && StringGrid1->rowCount() > 0)
         goToValueRow(0);
@@ -657,7 +675,15 @@ void TPointForm::Button2Click()
     } catch (const Error& e) {
         // A value that is no number: the card stays as typed, both records stay in edit.
         ShowInformationMessage(e.message());
-        StringGrid1->setFocus();
+        // The message names the row by its label: the cursor goes to that cell, to be put right.
+        int bad = 0;
+        for (int r = 0; r < m_layout.rows.size(); ++r) {
+            if (e.message().contains(QLatin1Char('"') + m_layout.rows[r].label + QLatin1Char('"'))) {
+                bad = r;
+                break;
+            }
+        }
+        goToValueRow(bad);
         return;
     }
     const ScoreVerdict verdict = CheckScore(cells, edIalt->text());

@@ -139,6 +139,9 @@ QWidget* TUdstilForm::buildShowTab()
         return e;
     };
     auto* name = new QPlainTextEdit(page);
+    name->setObjectName(QStringLiteral("mmNavnPaaSkue"));
+    // A show's name and the front-page texts hold no tab stops: Tab goes on to the next field.
+    name->setTabChangesFocus(true);
     name->setMaximumHeight(60);
     m_show->bind(name, QStringLiteral("NavnPaaSkue"));
     form->addRow(QStringLiteral("Navn på skue :"), name);
@@ -258,11 +261,14 @@ QWidget* TUdstilForm::buildCatalogueTab()
     mmForside2 = new QPlainTextEdit(page);
     m_show->bind(mmForside1, QStringLiteral("Forside1"));
     m_show->bind(mmForside2, QStringLiteral("Forside2"));
+    mmForside1->setTabChangesFocus(true);
+    mmForside2->setTabChangesFocus(true);
     texts->addWidget(mmForside1);
     texts->addWidget(mmForside2);
     form->addRow(QStringLiteral("Oplysninger til forside i katalog :"), texts);
     mmKlasser = new QPlainTextEdit(page);
     mmKlasser->setReadOnly(true);
+    mmKlasser->setTabChangesFocus(true);
     mmKlasser->setTabStopDistance(mmKlasser->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 3);
     form->addRow(QStringLiteral("Åbne klasser :"), mmKlasser);
     btnStdKatalog = new QPushButton(QStringLiteral("&Anvend standard"), page);

@@ -160,6 +160,16 @@ bool DatasetTableView::appendFromLastRow()
     });
 }
 
+QModelIndex DatasetTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Ctrl+Home and Ctrl+End go to the first and the last row and stay in the column: the row's key column (the
+    // catalogue number, a name) must not scroll out of sight on the way.
+    if ((action == MoveHome || action == MoveEnd) && (modifiers & Qt::ControlModifier) && m_model &&
+        currentIndex().isValid() && m_model->rowCount() > 0)
+        return m_model->index(action == MoveHome ? 0 : m_model->rowCount() - 1, currentIndex().column());
+    return QTableView::moveCursor(action, modifiers);
+}
+
 bool DatasetTableView::searchFor(const QString& text)
 {
     Dataset* ds = dataset();

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -74,6 +75,26 @@ private slots:
         QCOMPARE(dm->cdsUdstiller.state(), DatasetState::Browse);
         form.btnDelUdstil->click(); // nothing to delete, nothing being typed: nothing happens
         QVERIFY(DialogSeam::takeShown().isEmpty());
+    }
+
+    // Ctrl+End in the catalogue-number list goes to the last animal and stays in the number's column.
+    void ctrlEndKeepsTheCatalogueNumberInView()
+    {
+        addExhibitor(*dm, QStringLiteral("Andersen"), QStringLiteral("Jens"));
+        for (int i = 0; i < 30; ++i)
+            addAnimal(*dm, QStringLiteral("A"));
+        TDeltagerForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.pcMain->setCurrentWidget(form.tsKatalog);
+        form.grdKatalog->setFocus();
+        form.grdKatalog->setCurrentIndex(form.grdKatalog->model()->index(0, 0));
+        QTest::keyClick(form.grdKatalog, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(form.grdKatalog->currentIndex().row(), form.grdKatalog->model()->rowCount() - 1);
+        QCOMPARE(form.grdKatalog->currentIndex().column(), 0);
+        QCOMPARE(form.grdKatalog->horizontalScrollBar()->value(), 0);
+        QTest::keyClick(form.grdKatalog, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(form.grdKatalog->currentIndex().row(), 0);
     }
 
     void exhibitorAndAnimalTypedThroughTheWindows()

@@ -232,6 +232,28 @@ private slots:
         }
     }
 
+    // An exhibitor's first animal starts in the breed chooser; a further one, with the breed copied, at the sex.
+    void newAnimalStartsWhereTheTypingDoes()
+    {
+        addExhibitor(*dm, QStringLiteral("Berg"), QStringLiteral("Bo"));
+        QVERIFY(dm->cdsDyr.isEmpty());
+        TDyrForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto focusedIn = [&form](QWidget* w) {
+            QWidget* f = form.focusWidget();
+            return f && (f == w || w->isAncestorOf(f));
+        };
+        form.btnNyClick();
+        QVERIFY2(focusedIn(form.edRace), "the first animal starts with its breed");
+        choose(form.edRace, QStringLiteral("Belgisk Kæmpe"));
+        choose(form.edVariant, QStringLiteral("Vildtgrå"));
+        form.edKlasse->setEditText(QStringLiteral("A"));
+        form.btnNyClick();
+        QCOMPARE(DialogSeam::takeTexts(), QStringList());
+        QVERIFY2(focusedIn(form.edKoen), "the next animal starts at the sex");
+    }
+
     void pageKeysOnlyWhileBrowsing()
     {
         TDyrForm form;

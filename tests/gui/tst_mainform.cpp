@@ -7,6 +7,7 @@
 #include "data/fb/FbTransaction.h"
 #include "data/frmDb.h"
 #include "entries/frmDeltagere.h"
+#include "printing/frmPrint.h"
 #include "show/frmUdstil.h"
 
 #include <QAction>
@@ -259,6 +260,29 @@ private slots:
         again.close();
     }
 
+    // "Udskri&fter" is a button and a menu entry with the same key: Alt+F opens the printouts at the first press.
+    void altFOpensThePrintoutsAtOnce()
+    {
+        QTemporaryDir dir;
+        installData(dir);
+        TMainForm form;
+        qint64 now = 0;
+        openDemo(form, now);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        bool opened = false;
+        whenShown<TPrintForm>([&opened](TPrintForm& print) {
+            opened = true;
+            print.reject();
+        });
+        QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(opened);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        QVERIFY(form.close());
+    }
+
     // Leaving a show whose work cannot all be written: a message, the show stays open with nothing lost, and
     // leaving again gives the rest up. The refused edit is an exhibitor without a surname still being typed;
     // the failing write an exhibitor changed with write-through off (as the prize window leaves it) after
@@ -306,8 +330,8 @@ private slots:
         QStringList expected;
         if (quitting)
             expected << question;
-        if (refusedEdit)
-            expected << QStringLiteral("Du skal udfylde efternavn");
+        if (refusedEdit) // a new exhibitor: the message says how to give it up
+            expected << QStringLiteral("Du skal udfylde efternavn\r\nTryk Esc for at fortryde den nye udstiller.");
         expected << QStringLiteral("Ikke alle ændringer kunne gemmes, så skuet er stadig åbent:\r\n") + reason +
                         QStringLiteral("\r\nRet ændringerne, eller luk skuet igen for at kassere dem.");
         QStringList texts;

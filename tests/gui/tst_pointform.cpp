@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(form.StringGrid1->currentColumn(), 2);
         QCOMPARE(form.StringGrid1->columnWidth(0), 184);
         QCOMPARE(form.StringGrid1->columnWidth(1), 36);
-        QCOMPARE(form.StringGrid1->columnWidth(2), 40);
+        QVERIFY(form.StringGrid1->columnWidth(2) >= 40); // at least that, and room for "12,25" (below)
         press(Qt::Key_Tab);
         QCOMPARE(form.StringGrid1->currentRow(), 1);
         press(Qt::Key_Down);
@@ -499,6 +499,39 @@ private slots:
         press(Qt::Key_Return);
         QCOMPARE(form.StringGrid1->rowCount(), 6);
         QCOMPARE(form.StringGrid1->item(4, 0)->text(), QStringLiteral("Tørring"));
+        form.close();
+    }
+
+    // Alt+D, shared by the date and the judge, reaches the judge first after the card and the date next; the
+    // value column shows a value with two decimals whole; an unreadable value puts the cursor on its own cell.
+    void keysAndRoomOfTheCard()
+    {
+        TPointForm form;
+        showForm(form);
+        typeText(QStringLiteral("1"));
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("StringGrid1"));
+        const int valueColumn = 2;
+        QVERIFY2(form.StringGrid1->columnWidth(valueColumn) >=
+                     form.StringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("12,25")) + 8,
+                 "\"12,25\" fits its cell");
+        press(Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(focusName(), QStringLiteral("wwDBLookupCombo1"));
+        press(Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(focusName(), QStringLiteral("DateTimePicker1"));
+        press(Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(focusName(), QStringLiteral("wwDBLookupCombo1"));
+
+        // The third value cannot be read: after the message the cursor stands on it.
+        QStringList card = kCard;
+        for (int r = 0; r < card.size(); ++r)
+            form.StringGrid1->item(r, valueColumn)->setText(r == 2 ? QStringLiteral("14x5") : card[r]);
+        form.edIalt->setText(QStringLiteral("95,5"));
+        form.Button2->click();
+        QCOMPARE(DialogSeam::takeTexts().size(), 1);
+        QCOMPARE(focusName(), QStringLiteral("StringGrid1"));
+        QCOMPARE(form.StringGrid1->currentRow(), 2);
+        QCOMPARE(form.StringGrid1->currentColumn(), valueColumn);
         form.close();
     }
 };

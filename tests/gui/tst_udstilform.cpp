@@ -7,6 +7,7 @@
 #include "show/frmUdstil.h"
 #include "widgets/OpenAddress.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -131,6 +132,25 @@ private slots:
         form.pcMain->setCurrentWidget(form.tsKatalog);
         QCOMPARE(form.mmKlasser->toPlainText(),
                  QStringLiteral("C\tEnkeltdyr der konkurrerer med hverandre i alle racer\n"));
+        form.close();
+    }
+
+    // Tab in the show's name and the front-page texts goes on to the next field; it types no tab.
+    void tabLeavesTheMemos()
+    {
+        TUdstilForm form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* name = form.findChild<QPlainTextEdit*>(QStringLiteral("mmNavnPaaSkue"));
+        QVERIFY(name);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Fynsk"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        QVERIFY(!name->hasFocus());
+        QCOMPARE(name->toPlainText(), QStringLiteral("Fynsk"));
+        for (QPlainTextEdit* memo : {form.mmForside1, form.mmForside2})
+            QVERIFY(memo->tabChangesFocus());
         form.close();
     }
 
