@@ -4,6 +4,7 @@
 #include "common/uGlobal.h"
 #include "printing/PrintCommand.h"
 #include "widgets/DlgFrm.h"
+#include "widgets/ToolkitDanish.h"
 #include "widgets/WebWait.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Gobelinox"));
     QApplication::setApplicationName(QStringLiteral("Skue"));
+    Gobelinox::Gui::installToolkitDanish();
     installDialogPresenter();
     Gobelinox::Gui::installWebWait();
     try {

@@ -135,6 +135,31 @@ QVector<FieldDef> skue()
         if (f.type == FieldType::Time)
             f.displayFormat = QStringLiteral("hh:nn");
     }
+    // A message about a value names the field as the show window captions it, not by its column.
+    for (const QString& k : kFeeClassLetters + QStringList{QStringLiteral("S")}) {
+        const QString ofClass = QStringLiteral(" klasse ") + k;
+        setLabel(fields, "Klasse" + k, QStringLiteral("klasse ") + k);
+        setLabel(fields, "Prio" + k, QStringLiteral("Rækkefølge") + ofClass);
+        setLabel(fields, "Min" + k, QStringLiteral("Min.point") + ofClass);
+        setLabel(fields, "Min" + k + "UA", QStringLiteral("Min.UA") + ofClass);
+        setLabel(fields, k == QLatin1String("A") ? QStringLiteral("Stadepenge") : "Stadepenge" + k,
+                 QStringLiteral("Stadepenge") + ofClass);
+    }
+    for (const auto& [name, label] : {std::pair{"Skue", "Sted for skue"},
+                                      {"NavnPaaSkue", "Navn på skue"},
+                                      {"Adresse", "Skues adresse"},
+                                      {"Postnr", "Skues postnr."},
+                                      {"By", "Skues by"},
+                                      {"FraDato", "Periode fra dato"},
+                                      {"TilDato", "Periode til dato"},
+                                      {"AflevDato", "Dato for aflevering af dyr"},
+                                      {"AflevFraKl", "Aflevering fra klokken"},
+                                      {"AflevTilKl", "Aflevering til klokken"},
+                                      {"Sortering", "Sortering af avlere"},
+                                      {"WebSynlig", "Synlig på stambog fra dato"},
+                                      {"WebAnsvarlig", "Ansvarlig person"},
+                                      {"WebAnsvarligEmail", "Ansvarlig e-mail"}})
+        setLabel(fields, QString::fromLatin1(name), QString::fromUtf8(label));
     return fields;
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -89,6 +90,7 @@ Qt::ItemFlags RunLineModel::flags(const QModelIndex&) const { return Qt::ItemNev
 namespace {
 
 // A grid that shows a dataset and takes no edit: the prize tables are the run's, not the user's.
+// Its columns are captioned in words rather than by the column names.
 class ReadOnlyRows : public QIdentityProxyModel
 {
 public:
@@ -98,6 +100,50 @@ public:
         return QIdentityProxyModel::flags(index) & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     }
     bool setData(const QModelIndex&, const QVariant&, int) override { return false; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        const auto* rows = qobject_cast<const Widgets::DatasetTableModel*>(sourceModel());
+        if (role == Qt::DisplayRole && orientation == Qt::Horizontal && rows && rows->dataset()) {
+            const int field = rows->fieldOfColumn(section);
+            if (field >= 0) {
+                const auto caption = captions().constFind(rows->dataset()->fieldDef(field).name);
+                if (caption != captions().constEnd())
+                    return *caption;
+            }
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+private:
+    static const QHash<QString, QString>& captions()
+    {
+        static const QHash<QString, QString> words = {
+            {"Praemienr", "Præmienr"},
+            {"PrmAndre", "Andre klasser"},
+            {"PrmType", "Præmietype"},
+            {"PrmKlasse", "Præmieklasse"},
+            {"PrmPoint", "Præmiepoint"},
+            {"PrmIdx", "Præmie-indeks"},
+            {"Calc", "Beregning"},
+            {"Vaegt", "Vægt"},
+            {"Racepraeg", "Racepræg"},
+            {"Pelstaet", "Pelstæthed"},
+            {"Pelskval", "Pelskvalitet"},
+            {"Uldlngd", "Uldlængde"},
+            {"Farvesloer", "Farveslør"},
+            {"Schatdaek", "Schatdæk"},
+            {"Hovedbrysttf", "Hoved/bryst tegnfarve"},
+            {"Hovedbrystfarve", "Hoved/bryst farve"},
+            {"Kroptegnfarve", "Krop tegnfarve"},
+            {"Oerelngd", "Ørelængde"},
+            {"Oerebredde", "Ørebredde"},
+            {"Hunkondpleje", "Hunnens kondition/pleje"},
+            {"Antungerkuld", "Antal unger i kuld"},
+            {"Kuldensartethed", "Kuldets ensartethed"},
+            {"Ungerkondpleje", "Ungernes kondition/pleje"},
+        };
+        return words;
+    }
 };
 
 QTableView* makeGrid(QWidget* parent, const char* name)
@@ -268,7 +314,11 @@ void TPraemieForm::attachGrids(bool attached)
         return;
     if (!m_pointModel) {
         auto* pointRows = new ReadOnlyRows(this);
-        pointRows->setSourceModel(new Widgets::DatasetTableModel(&dmMain->cdsPoint, pointRows));
+        auto* points = new Widgets::DatasetTableModel(&dmMain->cdsPoint, pointRows);
+        // The judge by name: the key means nothing to the office.
+        points->setLookup(QStringLiteral("Dommer"),
+                          {&dmMain->cdsDommere, QStringLiteral("Uniquekey"), QStringLiteral("Navn")});
+        pointRows->setSourceModel(points);
         m_pointModel = pointRows;
         auto* prizeRows = new ReadOnlyRows(this);
         prizeRows->setSourceModel(new Widgets::DatasetTableModel(&dmMain->cdsPraemie, prizeRows));

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTableView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -278,6 +279,60 @@ private slots:
             << QList<int>{Dialogs::mrYes, Dialogs::mrYes, Dialogs::mrYes, Dialogs::mrYes}
             << QStringList{first7, again, first8, again} << true;
     }
+    // The point and prize tables show the judge by name and their columns in words; animals whose class the show
+    // does not have are named at the end of the run's log.
+    void gridsInWordsAndAnimalsOutsideTheClasses()
+    {
+        Dataset& judges = dm().cdsDommere;
+        judges.append();
+        judges.field(QStringLiteral("Navn")).setValue(QStringLiteral("Jens Dommer"));
+        judges.post();
+        const QString judge = judges.field(QStringLiteral("Uniquekey")).asString();
+        QVERIFY(dm().cdsPoint.findKey({1}));
+        dm().cdsPoint.edit();
+        dm().cdsPoint.field(QStringLiteral("Dommer")).setValue(judge);
+        dm().cdsPoint.post();
+        // Stored past the class check, as an older version let it through.
+        dm().cdsDyr.beforePost = nullptr;
+        QVERIFY(dm().cdsUdstiller.locate({QStringLiteral("Efternavn")}, {QStringLiteral("Andersen")}));
+        addAnimal(9, QStringLiteral("X"), QStringLiteral("1,0"));
+        addPoints(9, 95);
+        dm().CommitTransactions();
+        reopen();
+
+        QStringList info;
+        runWindow(&info);
+        QVERIFY2(!info.isEmpty() && info.last().startsWith(QStringLiteral("Katalognr 9: Klassen \"X\" er ikke en af "
+                                                                          "skuets klasser")),
+                 qPrintable(info.value(info.size() - 1)));
+
+        TPraemieForm form;
+        form.show();
+        const auto columnCaptioned = [](QAbstractItemModel* model, const QString& caption) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == caption)
+                    return c;
+            }
+            return -1;
+        };
+        QAbstractItemModel* points = form.grdPoint->model();
+        QVERIFY(points);
+        const int judgeColumn = columnCaptioned(points, QStringLiteral("Dommer"));
+        const int numberColumn = columnCaptioned(points, QStringLiteral("Katalognr"));
+        QVERIFY(judgeColumn >= 0 && numberColumn >= 0);
+        QStringList judgesShown;
+        for (int row = 0; row < points->rowCount(); ++row) {
+            if (points->index(row, numberColumn).data().toInt() == 1)
+                judgesShown << points->index(row, judgeColumn).data().toString();
+        }
+        QCOMPARE(judgesShown, QStringList{QStringLiteral("Jens Dommer")});
+        QVERIFY(columnCaptioned(points, QStringLiteral("Præmienr")) >= 0);
+        QVERIFY(columnCaptioned(points, QStringLiteral("Vægt")) >= 0);
+        QVERIFY(columnCaptioned(form.grdPraemie->model(), QStringLiteral("Præmietype")) >= 0);
+        QCOMPARE(columnCaptioned(form.grdPraemie->model(), QStringLiteral("PrmType")), -1);
+        form.close();
+    }
+
     void animalsWithoutPointsAsk()
     {
         QFETCH(QList<int>, answers);
