@@ -174,6 +174,15 @@ void TdmMain::defineRules()
         if (!skipDeleteQuestions && !confirm(QStringLiteral("Ønsker du at slette dette dyr ?")))
             throw SilentAbort();
     };
+    // A judge's or a trophy's row goes with what was typed into it: not on one click, and no is the default.
+    cdsDommere.beforeDelete = [this](Dataset&) {
+        if (!skipDeleteQuestions && !confirmNo(QStringLiteral("Ønsker du at slette denne dommer ?")))
+            throw SilentAbort();
+    };
+    cdsPokal.beforeDelete = [this](Dataset&) {
+        if (!skipDeleteQuestions && !confirmNo(QStringLiteral("Ønsker du at slette denne pokal ?")))
+            throw SilentAbort();
+    };
     cdsMedlem.beforeDelete = [this](Dataset&) {
         if (!confirm(QStringLiteral("Ønsker du at slette dette medlem ?")))
             throw SilentAbort();

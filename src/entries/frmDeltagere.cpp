@@ -205,9 +205,19 @@ void TDeltagerForm::bindGrids()
     dm.cdsDyr.enableControls();
     dm.cdsUdstiller.enableControls();
     grdUdstiller->fitColumns();
-    grdDyr->fitColumns();
+    grdDyr->fitColumns({QStringLiteral("RaceVariant")});
     navUdstiller->setDataset(&dm.cdsUdstiller);
     navDyr->setDataset(&dm.cdsDyr);
+    // Each exhibitor's breeds and variants in full, however short those of the first exhibitor shown were.
+    connect(grdDyr->datasetModel(), &QAbstractItemModel::modelReset, this, [this] {
+        const int column = grdDyr->datasetModel()->columnOfField(QStringLiteral("RaceVariant"));
+        if (column < 0)
+            return;
+        const int before = grdDyr->columnWidth(column);
+        grdDyr->resizeColumnToContents(column);
+        if (grdDyr->columnWidth(column) < before)
+            grdDyr->setColumnWidth(column, before);
+    });
     for (Dataset* ds : {&dm.cdsUdstiller, &dm.cdsDyr}) {
         connect(ds, &Dataset::currentChanged, this, &TDeltagerForm::updateDisplays);
         connect(ds, &Dataset::rowChanged, this, &TDeltagerForm::updateDisplays);
@@ -226,7 +236,14 @@ void TDeltagerForm::updateDisplays()
         return ds.editing() || ds.currentRecord() ? ds.field(QString::fromLatin1(field)).asString() : QString();
     };
     edUdstiller->setText(shown(dm.cdsUdstiller, "Udstiller"));
-    edRaceVariant->setText(shown(dm.cdsDyr, "RaceVariant"));
+    // A new exhibitor has no animals yet; the list below would still show those of the exhibitor before.
+    const bool newExhibitor = dm.cdsUdstiller.state() == DatasetState::Insert;
+    edRaceVariant->setText(newExhibitor ? QString() : shown(dm.cdsDyr, "RaceVariant"));
+    if (newExhibitor != m_animalsHidden && grdDyr->model()) {
+        m_animalsHidden = newExhibitor;
+        for (int row = 0; row < grdDyr->model()->rowCount(); ++row)
+            grdDyr->setRowHidden(row, newExhibitor);
+    }
 }
 
 void TDeltagerForm::showEvent(QShowEvent* event)
@@ -268,7 +285,7 @@ void TDeltagerForm::pcMainChange()
         ~Enable() { ds.enableControls(); }
     } enable{list};
     grdKatalog->setDataset(&list, kCatalogueColumns);
-    grdKatalog->fitColumns();
+    grdKatalog->fitColumns({QStringLiteral("RaceVariant")});
 }
 
 void TDeltagerForm::runGuardedClick(void (TDeltagerForm::*handler)())
@@ -406,7 +423,7 @@ void TDeltagerForm::btnImportClick()
         const Gui::UpdatesFrozen frozen(grdUdstiller);
         if (Entries::importParticipantLines(*dmMain, lines, &progress, nullptr)) {
             grdUdstiller->fitColumns();
-            grdDyr->fitColumns();
+            grdDyr->fitColumns({QStringLiteral("RaceVariant")});
         }
     }
 }
@@ -533,7 +550,7 @@ void TDeltagerForm::btnImportPartisipantsAndAnimalGroupsClick()
         return;
     pcMain->setCurrentWidget(tsUdstillere);
     grdUdstiller->fitColumns();
-    grdDyr->fitColumns();
+    grdDyr->fitColumns({QStringLiteral("RaceVariant")});
     updateDisplays();
 }
 

@@ -115,5 +115,6 @@ private:
     void runGuardedClick(void (TDeltagerForm::*handler)());
 
     bool m_shown = false;
+    bool m_animalsHidden = false; // while a new exhibitor is typed, the animals shown are another's
     QString m_chosenShow; // the short code of the show whose participants were fetched
 };

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcutEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -134,6 +135,9 @@ TPointForm::TPointForm(QWidget* parent) : WorkWindow(parent)
 {
     setObjectName(QStringLiteral("PointForm"));
     setWindowTitle(QStringLiteral("Point indtastning"));
+    // A long scheme needs room: the window can be made larger, or maximised, like the other work windows.
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setSizeGripEnabled(true);
     // A stray Esc must never throw away a card half typed; it only leaves a cell's editor.
     setEscapeCloses(false);
     buildControls();
@@ -356,6 +360,21 @@ bool TPointForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return WorkWindow::eventFilter(watched, event);
+}
+
+void TPointForm::showEveryRow()
+{
+    // Every row of the card in sight, as far as the screen allows: a row scrolled away is a row not typed.
+    int needed = 2 * StringGrid1->frameWidth();
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        needed += StringGrid1->rowHeight(r);
+    const int missing = needed - StringGrid1->viewport()->height();
+    if (missing <= 0 || !isVisible())
+        return;
+    const QScreen* where = screen();
+    const int room = where ? where->availableGeometry().height() - frameGeometry().height() : missing;
+    if (room > 0)
+        resize(width(), height() + std::min(missing, room));
 }
 
 void TPointForm::goToValueRow(int row)
@@ -628,6 +647,7 @@ bool TPointForm::lookUp(int katalognr)
     StringGrid1->setColumnWidth(kValueColumn,
                                 std::max(40, StringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("12,25")) +
                                                  3 * StringGrid1->fontMetrics().averageCharWidth()));
+    showEveryRow();
     UpdateTotal(true);
     if (StringGrid1->isEnabled() && StringGrid1->isVisible() && StringGrid1->rowCount() > 0)
         goToValueRow(0);

@@ -65,6 +65,7 @@ public:
     const Gobelinox::Judging::ScoreLayout& layout() const { return m_layout; }
     // Moves the cursor to the value cell of `row`; past the last row the judge's total takes the focus.
     void goToValueRow(int row);
+    void showEveryRow();
 
     void done(int result) override;
 

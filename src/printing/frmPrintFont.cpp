@@ -69,6 +69,10 @@ bool askFont(QWidget* parent, FrontPageFont& font)
     fonts->setObjectName(QStringLiteral("fontDialog"));
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setWindowFlags(Qt::Widget);
+    // Inside the window it is a part, but it still takes Esc and Enter as a dialog does and would close itself,
+    // leaving the window empty: they end the whole window instead.
+    QObject::connect(fonts, &QDialog::accepted, &dialog, &QDialog::accept);
+    QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
     QColor color = font.color;
     auto* swatch = new QLabel;
     swatch->setObjectName(QStringLiteral("lbColor"));

@@ -51,12 +51,14 @@ void DatasetTableView::setDataset(Dataset* dataset, const QStringList& columns)
     followCursor();
 }
 
-void DatasetTableView::fitColumns()
+void DatasetTableView::fitColumns(const QStringList& whole)
 {
     resizeColumnsToContents();
     const int maxWidth = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24;
     for (int c = 0; c < horizontalHeader()->count(); ++c) {
-        if (columnWidth(c) > maxWidth)
+        const int field = m_model ? m_model->fieldOfColumn(c) : -1;
+        const bool full = field >= 0 && whole.contains(m_model->dataset()->fieldDef(field).name);
+        if (!full && columnWidth(c) > maxWidth)
             setColumnWidth(c, maxWidth);
     }
 }

@@ -40,8 +40,9 @@ public:
     void commitOpenEditor();
     // Closes the open cell editor without taking its text (the edit is being cancelled).
     void dropOpenEditor();
-    // Widths to suit the columns' contents, within reason.
-    void fitColumns();
+    // Widths to suit the columns' contents, within reason; the columns of the fields in `whole` as wide as
+    // their widest text.
+    void fitColumns(const QStringList& whole = {});
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -10,11 +10,13 @@
 #include "entries/frmDyr.h"
 #include "entries/frmUdstiller.h"
 #include "widgets/DatasetTableView.h"
+#include "widgets/NavigatorBar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -75,6 +77,51 @@ private slots:
         QCOMPARE(dm->cdsUdstiller.state(), DatasetState::Browse);
         form.btnDelUdstil->click(); // nothing to delete, nothing being typed: nothing happens
         QVERIFY(DialogSeam::takeShown().isEmpty());
+    }
+
+    // A new exhibitor typed in the grid: the animals of the exhibitor before it are not shown under it, a row
+    // without a last name says how to get out of it, and Esc does.
+    void newExhibitorRowInTheGrid()
+    {
+        addExhibitor(*dm, QStringLiteral("Andersen"), QStringLiteral("Jens"));
+        addAnimal(*dm, QStringLiteral("A"));
+        addAnimal(*dm, QStringLiteral("B"), QStringLiteral("Hermelin"), QStringLiteral("Sort"));
+        TDeltagerForm form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const auto shownAnimals = [&form] {
+            int shown = 0;
+            for (int row = 0; row < form.grdDyr->model()->rowCount(); ++row)
+                shown += form.grdDyr->isRowHidden(row) ? 0 : 1;
+            return shown;
+        };
+        QCOMPARE(shownAnimals(), 2);
+        // The breed and variant column is as wide as its longest text.
+        const int raceColumn = form.grdDyr->datasetModel()->columnOfField(QStringLiteral("RaceVariant"));
+        for (int row = 0; row < form.grdDyr->model()->rowCount(); ++row) {
+            const QString text = form.grdDyr->model()->index(row, raceColumn).data().toString();
+            QVERIFY2(form.grdDyr->columnWidth(raceColumn) > form.grdDyr->fontMetrics().horizontalAdvance(text),
+                     qPrintable(text));
+        }
+
+        QTest::mouseClick(form.navUdstiller->button(Widgets::NavigatorBar::Insert), Qt::LeftButton);
+        QCOMPARE(dm->cdsUdstiller.state(), DatasetState::Insert);
+        QCOMPARE(shownAnimals(), 0);
+        QVERIFY(form.edRaceVariant->text().isEmpty());
+        QTest::keyClick(form.grdUdstiller, Qt::Key_Tab); // past the last name
+        for (const char* key : {"O", "l", "e"})
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(key));
+        QTest::mouseClick(form.navUdstiller->button(Widgets::NavigatorBar::Post), Qt::LeftButton);
+        QCOMPARE(DialogSeam::takeTexts(),
+                 QStringList{QStringLiteral("Du skal udfylde efternavn\r\nTryk Esc for at fortryde den nye udstiller.")});
+        QCOMPARE(dm->cdsUdstiller.state(), DatasetState::Insert);
+        form.grdUdstiller->setFocus();
+        QTest::keyClick(form.grdUdstiller, Qt::Key_Escape);
+        QCOMPARE(dm->cdsUdstiller.state(), DatasetState::Browse);
+        QCOMPARE(dm->cdsUdstiller.recordCount(), 1);
+        QCOMPARE(shownAnimals(), 2);
+        QVERIFY(form.isVisible());
     }
 
     // Ctrl+End in the catalogue-number list goes to the last animal and stays in the number's column.

@@ -1,8 +1,10 @@
-// Danish in the toolkit's own dialogs and menus, and fields named by their captions in messages.
+// Danish in the toolkit's own dialogs and menus, fields named by their captions in messages, and the front-page
+// font window that Esc closes as a whole.
 #include "ShowFixture.h"
 
 #include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "printing/frmPrintFont.h"
 #include "widgets/ToolkitDanish.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Gobelinox;
@@ -69,6 +72,35 @@ private slots:
             }
         }
         dm.cdsSkue.cancel();
+    }
+
+    // Esc in the front page's font window closes the window; the font chooser inside it stays whole.
+    void escClosesTheFontWindow()
+    {
+        Print::FrontPageFont font;
+        font.font = QFont(QStringLiteral("Arial"), 14);
+        bool sent = false;
+        bool closed = false;
+        QPointer<QWidget> window;
+        QTimer::singleShot(50, qApp, [&] {
+            window = QApplication::activeModalWidget();
+            QWidget* chooser = window ? window->findChild<QFontDialog*>(QStringLiteral("fontDialog")) : nullptr;
+            if (!chooser) {
+                if (window)
+                    window->close();
+                return;
+            }
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : chooser;
+            QTest::keyClick(target, Qt::Key_Escape);
+            sent = true;
+            closed = window && !window->isVisible();
+            if (window && window->isVisible())
+                window->close(); // the key did not close it: end the test's wait anyway
+        });
+        QVERIFY(!Print::askFont(nullptr, font));
+        QVERIFY(sent);
+        QVERIFY2(closed, "Esc closes the whole window");
+        QCOMPARE(font.font.pointSize(), 14);
     }
 };
 

@@ -236,6 +236,26 @@ private slots:
         QVERIFY2(!g.grid->openEditor(), "a cancelled row leaves no editor behind to write into the next row");
     }
 
+    // A judge's "−" asks first, no being the default; a no keeps the judge.
+    void judgeDeleteAsksFirst()
+    {
+        GridUnderTest g = open(gridCases().first().make);
+        Dataset& judges = m_show->dm().cdsDommere;
+        click(g.nav, NavigatorBar::Insert);
+        typeCells({QStringLiteral("Hansen")});
+        click(g.nav, NavigatorBar::Post);
+        DialogSeam::pushAnswer(Dialogs::mrNo);
+        click(g.nav, NavigatorBar::Delete);
+        const QList<DialogSeam::Shown> asked = DialogSeam::takeShown();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].text, QStringLiteral("Ønsker du at slette denne dommer ?"));
+        QCOMPARE(asked[0].defaultButton, Dialogs::mrNo);
+        QCOMPARE(judges.recordCount(), 1);
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        click(g.nav, NavigatorBar::Delete);
+        QVERIFY(judges.isEmpty());
+    }
+
     // "✖" throws the open cell away with the row; the next edit starts from the stored value.
     void cancelDropsTheOpenCell()
     {

@@ -508,6 +508,7 @@ private slots:
     {
         TPointForm form;
         showForm(form);
+        QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         typeText(QStringLiteral("1"));
         press(Qt::Key_Return);
         QCOMPARE(focusName(), QStringLiteral("StringGrid1"));

@@ -197,6 +197,15 @@ private slots:
         p.edit();
         QVERIFY(!form.btnOpret->isEnabled() && form.btnGem->isEnabled() && !form.btnSlet->isEnabled());
         p.cancel();
+        // Asked first, with no as the default: a no keeps the trophy.
+        DialogSeam::pushAnswer(Dialogs::mrNo);
+        form.btnSlet->click();
+        const QList<DialogSeam::Shown> asked = DialogSeam::takeShown();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].text, QStringLiteral("Ønsker du at slette denne pokal ?"));
+        QCOMPARE(asked[0].defaultButton, Dialogs::mrNo);
+        QVERIFY(!p.isEmpty());
+        DialogSeam::pushAnswer(Dialogs::mrYes);
         form.btnSlet->click();
         QVERIFY(p.isEmpty());
         QVERIFY(!form.btnSlet->isEnabled());
