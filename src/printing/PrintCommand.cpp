@@ -342,7 +342,10 @@ QString printCommandHelp()
       << "  --html <fil>  webside (HTML)\n"
       << "  --rtf <fil>   Rich Text Format (RTF)\n\n"
       << "Afslutter med 0 når filen er skrevet, 1 når udskriften ikke kunne laves, 2 ved forkerte argumenter.\n"
-      << "Viser udskriften en besked undervejs, skrives filen ikke; spørgsmål besvares med ja.\n";
+      << "Viser udskriften en besked undervejs, skrives filen ikke; spørgsmål besvares med ja.\n\n"
+      << "Med den indbyggede database kan kun ét program ad gangen have skuet åbent: er det åbent i Skue på\n"
+      << "samme computer, afvises udskriften. Skal der udskrives, mens kontoret arbejder, skal skuet ligge på en\n"
+      << "Firebird-server (forbindelsesmetoden \"Server\"), som både programmet og udskriften forbinder sig til.\n";
     return text;
 }
 

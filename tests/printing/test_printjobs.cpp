@@ -581,6 +581,8 @@ TEST(PrintCommandLine, HelpListsEveryPrintoutAndOption)
     for (const char* option : {"--uden-sidenummer", "--forside", "--per-side 100|200|300", "--4-pr-side",
                                "--labels 3x7|3x8|3x6", "--stambog", "--pdf", "--txt", "--html", "--rtf"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    // A script run beside the open program is told why it is refused and what would let it print.
+    EXPECT_TRUE(help.contains(QStringLiteral("forbindelsesmetoden \"Server\"")));
 }
 
 // The show of the printout tests as a folder a script would name: its databases closed, the standard and the
