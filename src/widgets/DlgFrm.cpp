@@ -17,6 +17,9 @@ using namespace Gobelinox::Dialogs;
 namespace {
 const QColor kRed(0xC0, 0x00, 0x00);
 const QColor kBlue(0x00, 0x3C, 0x96);
+// Room between the text and the label's edges, so that no letter touches the window's grey border. The layout
+// counts it as part of every line it measures, so a line that fits is never wrapped or clipped.
+constexpr int kTextPad = 6;
 
 QFont arialPixels(int pixels)
 {
@@ -72,6 +75,7 @@ TDlgForm::TDlgForm(QWidget* parent) : QDialog(parent)
     labelPal.setColor(QPalette::WindowText, Qt::white);
     Label1->setPalette(labelPal);
     Label1->setGeometry(6, 48, 363, 80);
+    Label1->setContentsMargins(kTextPad, 0, kTextPad, 0);
 
     btnOk = new QPushButton(QStringLiteral("&OK"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -258,8 +262,8 @@ void TDlgForm::AdjustLayout()
     in.screenWidth = screenRect.width();
     in.screenHeight = screenRect.height();
     in.cancelVisible = !BtnCancel->isHidden();
-    const LayoutResult r =
-        computeLayout(m_message, in, [&fm](const QString& line) { return fm.horizontalAdvance(line); });
+    const auto measure = [&fm](const QString& line) { return fm.horizontalAdvance(line) + 2 * kTextPad; };
+    const LayoutResult r = computeLayout(m_message, in, measure);
 
     // The frame is drawn by the window system; its extent is known only once the window is shown.
     const int frameWidth = frameGeometry().width() - width();
@@ -273,7 +277,7 @@ void TDlgForm::AdjustLayout()
     // was measured here, and would break a line that was given exactly its width onto a line with no room left.
     bool wraps = false;
     for (const QString& line : messageLines(m_message))
-        wraps = wraps || fm.horizontalAdvance(line) > r.labelWidth;
+        wraps = wraps || measure(line) > r.labelWidth;
     Label1->setWordWrap(wraps);
     btnOk->move(r.okLeft, r.buttonTop);
     if (in.cancelVisible)

@@ -191,6 +191,23 @@ private slots:
         QVERIFY(!dialog.Label1->wordWrap());
     }
 
+    // The text keeps a margin inside the window on both sides, short or long, and a line that fits still fits
+    // between the margins.
+    void textKeepsAMargin()
+    {
+        for (const QString& text : {QStringLiteral("Kort besked."),
+                                    QStringLiteral("Klassen \"X\" er ikke en af skuets klasser (A, B, C, D, E, F, G, H, I, "
+                                                   "K, L, M, Q, S).")}) {
+            TDlgForm dialog;
+            dialog.prepare(text, Dialogs::dkInformation, 0);
+            const QRect inner = dialog.Label1->contentsRect();
+            QVERIFY(dialog.Label1->x() + inner.left() >= 12);
+            QVERIFY(dialog.width() - (dialog.Label1->x() + inner.right()) >= 12);
+            QVERIFY2(inner.width() >= QFontMetrics(dialog.Label1->font()).horizontalAdvance(text), qPrintable(text));
+            QVERIFY(!dialog.Label1->wordWrap());
+        }
+    }
+
     void wideMessageIsLimitedToTheScreen()
     {
         TDlgForm dialog;
