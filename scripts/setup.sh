@@ -14,9 +14,10 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   # clang's libFuzzer and sanitizer runtimes are only recommended by clang, and recommendations are not installed.
-  # unrtf reads the report writer's RTF files back; the printer test runs its own CUPS scheduler.
+  # unrtf reads the report writer's RTF files back; the printer test runs its own CUPS scheduler. The package test
+  # checks the menu entry and the manual page.
   packages+=(firebird3.0-server libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev unrtf
-            cups-daemon cups-client)
+            cups-daemon cups-client desktop-file-utils man-db)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "common/FileVersion.h"
 #include "common/uGlobal.h"
 #include "printing/PrintCommand.h"
 #include "widgets/DlgFrm.h"
@@ -48,12 +49,19 @@ int main(int argc, char* argv[])
         QStringList arguments;
         for (int i = 1; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
+        // Before anything else: a question about the program, not a start of it (no folders made, no screen).
+        if (arguments.contains(QStringLiteral("--version"))) {
+            std::printf("skue %s\n", qPrintable(Gobelinox::IOUtils::GetFileVersionString(3)));
+            return 0;
+        }
         if (Gobelinox::Print::isPrintCommand(arguments))
             return printWithoutWindow(argc, argv);
     }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Gobelinox"));
     QApplication::setApplicationName(QStringLiteral("Skue"));
+    // The desktop finds the menu entry's name and icon for the window by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("skue"));
     Gobelinox::Gui::installToolkitDanish();
     installDialogPresenter();
     Gobelinox::Gui::installWebWait();

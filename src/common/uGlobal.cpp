@@ -1,5 +1,6 @@
 #include "common/uGlobal.h"
 
+#include "BuildInfo.h"
 #include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/IniFile.h"
@@ -50,16 +51,40 @@ void makeFolder(const QString& folder)
         throw Gobelinox::Error(QStringLiteral("Kan ikke oprette mappen %1").arg(QDir::toNativeSeparators(folder)));
 }
 
-// The files a first start needs: copied from the program's Data folder into a per-user one.
+// The files a first start needs: copied from where they were shipped into a per-user data folder. A file the user
+// already has is theirs (a standard brought up to date, their members) and is never copied over. Without these
+// files no show can be made, so a copy that fails stops the start with the reason.
 void copyShippedDataFiles(const QString& from, const QString& to)
 {
     for (const QString& name :
          {QStringLiteral("SKUE - TOM.GDB"), QStringLiteral("STANDARD.GDB"), QStringLiteral("MEDLEM.FDB")}) {
-        if (QFile::exists(from + name) && !QFile::exists(to + name)) {
-            QFile::copy(from + name, to + name);
-            QFile(to + name).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+        if (!QFile::exists(from + name) || QFileInfo::exists(to + name) || QFileInfo(to + name).isSymLink())
+            continue;
+        QFile source(from + name);
+        if (!source.copy(to + name))
+            throw Gobelinox::Error(QStringLiteral("Kan ikke kopiere %1 til %2: %3")
+                                       .arg(QDir::toNativeSeparators(from + name),
+                                            QDir::toNativeSeparators(to + name), source.errorString()));
+        QFile(to + name).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+// An installed program has no Data folder of its own; its data files lie in the shared folder of the installation
+// (/usr/share/skue beside /usr/bin). Empty when there is none.
+QString sharedDataFolder(const QString& programFolder)
+{
+    if (QFileInfo(programFolder + QStringLiteral("Data")).isDir())
+        return QString();
+    const QString shared =
+        QDir::cleanPath(programFolder + QStringLiteral(SKUE_SHARED_DATA_FOLDER)) + QLatin1Char('/');
+    return QFileInfo(shared).isDir() ? shared : QString();
+}
+
+// The data folder InitPaths chose, before any setting replaced it.
+QString& initialDataFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 } // namespace
@@ -81,12 +106,14 @@ void InitPaths(const QString& programFilePath)
     Paths& p = Folders();
     const QFileInfo program(programFilePath);
     p.ProgramFolder = withSeparator(program.absolutePath());
-    const QString programData = p.ProgramFolder + QStringLiteral("Data/");
 
     // A program in a folder the user may write to keeps everything beside itself (a portable install);
-    // an installed program keeps settings and data in the user's own folders.
+    // an installed program keeps settings and data in the user's own folders, also when run by someone who could
+    // write to the system's program folder.
+    const QString shared = sharedDataFolder(p.ProgramFolder);
+    const QString shipped = shared.isEmpty() ? p.ProgramFolder + QStringLiteral("Data/") : shared;
     QString base = p.ProgramFolder;
-    if (!folderIsWritable(p.ProgramFolder))
+    if (!shared.isEmpty() || !folderIsWritable(p.ProgramFolder))
         base = withSeparator(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
 
     p.SettingsFolder = base + QStringLiteral("Settings/");
@@ -97,9 +124,10 @@ void InitPaths(const QString& programFilePath)
 
     makeFolder(p.DataFolder);
     makeFolder(p.SettingsFolder);
-    if (p.DataFolder != programData)
-        copyShippedDataFiles(programData, p.DataFolder);
+    if (p.DataFolder != shipped)
+        copyShippedDataFiles(shipped, p.DataFolder);
 
+    initialDataFolder() = p.DataFolder;
     Settings().DatabasePath1 = defaultDatabasePath1(p.DataFolder);
 }
 
@@ -200,9 +228,8 @@ void WriteLastDatabase(const QString& name)
 
 void ResetToDefaults()
 {
-    const QString path1 = defaultDatabasePath1(Folders().ProgramFolder + QStringLiteral("Data/"));
     Settings() = ProgramSettings{};
-    Settings().DatabasePath1 = path1;
+    Settings().DatabasePath1 = defaultDatabasePath1(initialDataFolder());
 }
 
 } // namespace uGlobal

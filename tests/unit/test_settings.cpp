@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -233,6 +234,102 @@ TEST_F(SettingsTest, AnUnreadableSettingsFileStopsWithAMessageAndIsNeverWrittenO
         EXPECT_EQ(snapshot(), before) << c.why;
         QFile::remove(path);
     }
+}
+
+namespace {
+// An installation under `root` as the package lays it out: the program in usr/bin, its data files in
+// usr/share/skue, and nothing beside the program. HOME points into the temporary folder for as long as it lives.
+class InstalledProgram
+{
+public:
+    InstalledProgram() : m_home(qgetenv("HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
+        QDir().mkpath(bin());
+        QDir().mkpath(shared());
+        for (const QString& name : shippedNames())
+            write(shared() + name, "shipped " + name.toLatin1());
+    }
+    ~InstalledProgram() { qputenv("HOME", m_home); }
+    InstalledProgram(const InstalledProgram&) = delete;
+    InstalledProgram& operator=(const InstalledProgram&) = delete;
+
+    QString bin() const { return m_dir.filePath(QStringLiteral("usr/bin/")); }
+    QString shared() const { return m_dir.filePath(QStringLiteral("usr/share/skue/")); }
+    QString home() const { return m_dir.filePath(QStringLiteral("home/")); }
+    // The user's own folder as the platform names it for this HOME.
+    static QString userFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/');
+    }
+    static QStringList shippedNames()
+    {
+        return {QStringLiteral("SKUE - TOM.GDB"), QStringLiteral("STANDARD.GDB"), QStringLiteral("MEDLEM.FDB")};
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_home;
+};
+} // namespace
+
+// The first start of an installed program: settings and data in the user's folders, even when the program's own
+// folder could be written (an administrator, or the package unpacked anywhere), and the shipped files copied there.
+TEST(InstalledProgramStart, SettingsAndDataGoToTheUsersFoldersWithTheShippedFilesCopied)
+{
+    InstalledProgram install;
+    InitPaths(install.bin() + QStringLiteral("skue"));
+    const QString user = InstalledProgram::userFolder();
+    ASSERT_TRUE(user.startsWith(install.home())) << user.toStdString();
+    const Paths& p = Folders();
+    EXPECT_EQ(p.ProgramFolder, install.bin());
+    EXPECT_EQ(p.ProgramSettingsFile, user + QStringLiteral("skue.ini"));
+    EXPECT_EQ(p.SettingsFolder, user + QStringLiteral("Settings/"));
+    EXPECT_EQ(p.DataFolder, user + QStringLiteral("Data/"));
+    EXPECT_EQ(Settings().DatabasePath1, user + QStringLiteral("Data/"));
+    for (const QString& name : InstalledProgram::shippedNames()) {
+        EXPECT_EQ(InstalledProgram::read(p.DataFolder + name), "shipped " + name.toLatin1()) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(p.DataFolder + name).permissions() & QFileDevice::WriteOwner) << name.toStdString();
+    }
+    // Nothing lands beside the program.
+    EXPECT_EQ(QDir(install.bin()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+TEST(InstalledProgramStart, FilesTheUserAlreadyHasAreNeverCopiedOver)
+{
+    InstalledProgram install;
+    const QString data = InstalledProgram::userFolder() + QStringLiteral("Data/");
+    InstalledProgram::write(data + QStringLiteral("STANDARD.GDB"), "the user's standard");
+    InstalledProgram::write(data + QStringLiteral("MEDLEM.FDB"), "the user's members");
+    for (int start = 0; start < 2; ++start)
+        InitPaths(install.bin() + QStringLiteral("skue"));
+    EXPECT_EQ(InstalledProgram::read(data + QStringLiteral("STANDARD.GDB")), "the user's standard");
+    EXPECT_EQ(InstalledProgram::read(data + QStringLiteral("MEDLEM.FDB")), "the user's members");
+    EXPECT_EQ(InstalledProgram::read(data + QStringLiteral("SKUE - TOM.GDB")), "shipped SKUE - TOM.GDB");
+}
+
+// A program with a Data folder of its own is a portable copy (the build tree among them), whatever lies around it.
+TEST(InstalledProgramStart, AProgramWithItsOwnDataFolderKeepsEverythingBesideItself)
+{
+    InstalledProgram install;
+    QDir().mkpath(install.bin() + QStringLiteral("Data"));
+    InitPaths(install.bin() + QStringLiteral("skue"));
+    EXPECT_EQ(Folders().DataFolder, install.bin() + QStringLiteral("Data/"));
+    EXPECT_EQ(Folders().ProgramSettingsFile, install.bin() + QStringLiteral("skue.ini"));
+    EXPECT_FALSE(QFile::exists(install.bin() + QStringLiteral("Data/STANDARD.GDB")));
+    EXPECT_FALSE(QDir(InstalledProgram::userFolder()).exists());
 }
 
 TEST(DefaultsText, NumbersAndLineBreaks)
