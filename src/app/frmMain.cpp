@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "common/FileVersion.h"
 #include "common/SafeUrl.h"
 #include "common/uGlobal.h"
 #include "data/DatabaseFlow.h"
@@ -325,7 +326,9 @@ void TMainForm::createLabels(QWidget* central)
     header->addStretch(1);
     outer->addLayout(header, 0, 0, 1, 2);
 
-    lbGX = new QLabel(QStringLiteral("Skue – programmet til skuekontoret. Udviklet af Gobelinox."), central);
+    lbGX = new QLabel(QStringLiteral("Skue %1 – programmet til skuekontoret. Udviklet af Gobelinox.")
+                          .arg(IOUtils::GetFileVersionString(3)),
+                      central);
     lbGX->setObjectName(QStringLiteral("lbGX"));
     lbGX->setCursor(Qt::PointingHandCursor);
     outer->addWidget(lbGX, 2, 0, 1, 2, Qt::AlignRight | Qt::AlignBottom);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -86,6 +87,15 @@ void TDatabaseForm::buildWindow()
     // The choice of database.
     auto* choose = new QGroupBox(QStringLiteral("Database"), this);
     auto* grid = new QGridLayout(choose);
+    lbFirstShow = new QLabel(
+        QStringLiteral("Der er endnu ingen skuer. Skriv navnet på det første skue, og tryk Ok for at oprette det."),
+        choose);
+    lbFirstShow->setObjectName(QStringLiteral("lbFirstShow"));
+    lbFirstShow->setWordWrap(true);
+    QFont offer = lbFirstShow->font();
+    offer.setBold(true);
+    lbFirstShow->setFont(offer);
+    lbFirstShow->hide();
     rbNew = new QRadioButton(QStringLiteral("Ny database (tom, m. standard oplysninger)"), choose);
     edDb = new QLineEdit(choose);
     edDb->setObjectName(QStringLiteral("edDb"));
@@ -98,13 +108,14 @@ void TDatabaseForm::buildWindow()
     lbDb->setMinimumHeight(180);
     btnDelete = new QPushButton(QStringLiteral("&Slet"), choose);
     btnRefresh = new QPushButton(QStringLiteral("Op&dater"), choose);
-    grid->addWidget(rbNew, 0, 0, 1, 2);
-    grid->addWidget(edDb, 1, 0, 1, 2);
-    grid->addWidget(chkCopy, 2, 0, 1, 2);
-    grid->addWidget(rbOpen, 3, 0, 1, 2);
-    grid->addWidget(lbDb, 4, 0, 1, 2);
-    grid->addWidget(btnDelete, 5, 0);
-    grid->addWidget(btnRefresh, 5, 1);
+    grid->addWidget(lbFirstShow, 0, 0, 1, 2);
+    grid->addWidget(rbNew, 1, 0, 1, 2);
+    grid->addWidget(edDb, 2, 0, 1, 2);
+    grid->addWidget(chkCopy, 3, 0, 1, 2);
+    grid->addWidget(rbOpen, 4, 0, 1, 2);
+    grid->addWidget(lbDb, 5, 0, 1, 2);
+    grid->addWidget(btnDelete, 6, 0);
+    grid->addWidget(btnRefresh, 6, 1);
     main->addWidget(choose, 1);
 
     // How the databases are reached.
@@ -238,7 +249,13 @@ void TDatabaseForm::UpdateOpenChoice()
         rbNew->setChecked(true);
         rbNew->setFocus();
         rbNewClick();
+        // A first start (or the last show deleted): the first show is offered with a name Ok accepts as it is;
+        // typing replaces it.
+        if (edDb->text().trimmed().isEmpty())
+            edDb->setText(QStringLiteral("Skue %1").arg(QDate::currentDate().year()));
+        edDb->selectAll();
     }
+    lbFirstShow->setVisible(lbDb->count() == 0);
     rbOpen->setEnabled(lbDb->count() > 0);
 }
 

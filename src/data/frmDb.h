@@ -32,6 +32,7 @@ public:
     QLabel* lbVersion = nullptr;
     QLabel* lbDate = nullptr;
     QLabel* lbHerdBookHost = nullptr;
+    QLabel* lbFirstShow = nullptr; // the offer to make the first show, shown while there is none
     QRadioButton* rbNew = nullptr;
     QRadioButton* rbOpen = nullptr;
     QLineEdit* edDb = nullptr;

@@ -1,16 +1,20 @@
 #include "common/Dialogs.h"
 #include "common/IniFile.h"
 #include "common/uGlobal.h"
+#include "data/DatabaseFlow.h"
+#include "data/dmMainDb.h"
 #include "data/frmDb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +73,59 @@ private slots:
         QCOMPARE(form.rbNew->text(), QStringLiteral("Ny database (tom, m. standard oplysninger)"));
         QVERIFY(form.lbVersion->text().startsWith(QStringLiteral("Version ")));
         QCOMPARE(form.edPassword->echoMode(), QLineEdit::Password);
+    }
+
+    void theFirstShowIsOfferedWhileThereIsNone()
+    {
+        const QString offered = QStringLiteral("Skue %1").arg(QDate::currentDate().year());
+        {
+            TDatabaseForm form;
+            QVERIFY(form.lbFirstShow->isVisibleTo(&form));
+            QCOMPARE(form.edDb->text(), offered);
+            QCOMPARE(form.edDb->selectedText(), offered); // typing replaces the offer
+            DialogSeam::takeShown();
+            form.btnOkClick();
+            QCOMPARE(DialogSeam::takeTexts(), QStringList());
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+            QVERIFY(form.isNew());
+            QCOMPARE(form.Databasename(), offered);
+        }
+        makeShow(data(), QStringLiteral("Fyn"));
+        TDatabaseForm form;
+        QVERIFY(!form.lbFirstShow->isVisibleTo(&form));
+        QCOMPARE(form.edDb->text(), QString());
+    }
+
+    // The installed program's first start with an empty home: the shipped files are copied into the user's data
+    // folder, the window offers the first show, and Ok makes it from the copied template and opens it.
+    void firstStartOfAnInstalledProgramMakesTheFirstShow()
+    {
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("home"))));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+        QDir().mkpath(m_dir->filePath(QStringLiteral("usr/bin")));
+        QDir().mkpath(m_dir->filePath(QStringLiteral("usr/share/skue")));
+        for (const char* name : {"SKUE - TOM.GDB", "STANDARD.GDB", "MEDLEM.FDB"})
+            QVERIFY(QFile::copy(QStringLiteral(SKUE_DATA_DIR "/") + QLatin1String(name),
+                                m_dir->filePath(QStringLiteral("usr/share/skue/")) + QLatin1String(name)));
+        uGlobal::InitPaths(m_dir->filePath(QStringLiteral("usr/bin/skue")));
+        uGlobal::ResetToDefaults();
+        QVERIFY(data().startsWith(m_dir->filePath(QStringLiteral("home/"))));
+
+        TDatabaseForm form;
+        QVERIFY(form.lbFirstShow->isVisibleTo(&form));
+        DialogSeam::takeShown();
+        form.btnOkClick();
+        QCOMPARE(DialogSeam::takeTexts(), QStringList());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        std::unique_ptr<TdmMain> dm = Data::OpenShowDatabase({form.Databasename(), true, QString()});
+        QVERIFY(QFile::exists(data() + form.Databasename() + QStringLiteral("/SKUE.GDB")));
+        QCOMPARE(dm->cdsSkue.recordCount(), 1);
+        QVERIFY(dm->cdsGruppe.recordCount() > 0); // the shipped standard
+        dm.reset();
+        QCOMPARE(uGlobal::ReadLastDatabase(), form.Databasename());
+        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("usr/bin"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
     }
 
     void lastDatabaseIsPreselected()
@@ -165,6 +222,7 @@ private slots:
         QVERIFY(!QDir(data()).exists(QStringLiteral("Gammel")));
         QCOMPARE(form.lbDb->count(), 0);
         QVERIFY(form.rbNew->isChecked()); // nothing left to open
+        QVERIFY(form.lbFirstShow->isVisibleTo(&form));
         DialogSeam::takeShown();
         form.btnDeleteClick();
         QCOMPARE(DialogSeam::takeTexts(), QStringList{"Du skal først vælge en database som du ønsker at slette."});
