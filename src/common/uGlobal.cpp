@@ -13,6 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 namespace uGlobal {
 namespace {
 
@@ -80,6 +84,24 @@ QString sharedDataFolder(const QString& programFolder)
     return QFileInfo(shared).isDir() ? shared : QString();
 }
 
+// The embedded engine keeps its lock files in /tmp/firebird, made by whoever used it first and closed to everyone
+// else (0770; the firebird group's when root made it). Any other user of the computer could then open no database
+// at all, so such a user gets a lock folder of their own. A show is still opened by one program at a time: the
+// engine locks the database file itself, whatever folder its lock files are in.
+void chooseEngineLockFolder()
+{
+#ifndef Q_OS_WIN
+    static const char* const shared = "/tmp/firebird";
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK") || ::access(shared, F_OK) != 0 ||
+        ::access(shared, R_OK | W_OK | X_OK) == 0)
+        return;
+    const QString own =
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/firebird");
+    if (QDir().mkpath(own))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+#endif
+}
+
 // The data folder InitPaths chose, before any setting replaced it.
 QString& initialDataFolder()
 {
@@ -127,6 +149,7 @@ void InitPaths(const QString& programFilePath)
     if (p.DataFolder != shipped)
         copyShippedDataFiles(shipped, p.DataFolder);
 
+    chooseEngineLockFolder();
     initialDataFolder() = p.DataFolder;
     Settings().DatabasePath1 = defaultDatabasePath1(p.DataFolder);
 }

@@ -118,15 +118,26 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" > "$work/man.txt" 2> "$work/
 grep -q "Skue $version" "$work/man.txt" || fail "the manual page does not name version $version"
 
 # --- the installed program, started with an empty home ---------------------------------------------------------
-export HOME="$work/home"
-mkdir -p "$HOME"
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
-skue="$root/usr/bin/skue"
-answer="$("$skue" --version)" || fail "skue --version failed"
+# An office runs it as an ordinary user: run as root, the test runs it as nobody, who can write only the home and the
+# runtime folder below (and not the engine's lock folder /tmp/firebird when root's runs made it).
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME FIREBIRD_LOCK
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+cp "$makeshow" "$work/skue_makeshow"
+makeshow="$work/skue_makeshow"
+as_user() { "$@"; }
+if [[ $(id -u) -eq 0 ]] && id nobody > /dev/null 2>&1; then
+  chmod 755 "$work"
+  chown nobody "$HOME" "$XDG_RUNTIME_DIR"
+  as_user() { runuser -u nobody -- env HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" LC_ALL="$LC_ALL" "$@"; }
+fi
+skue() { as_user "$root/usr/bin/skue" "$@"; }
+answer="$(skue --version)" || fail "skue --version failed"
 [[ "$answer" == "skue $version" ]] || fail "skue --version says \"$answer\""
 
 # The manual page names every printout and option the program knows.
-"$skue" --help > "$work/help.txt" || fail "skue --help failed"
+skue --help > "$work/help.txt" || fail "skue --help failed"
 zcat "$man" > "$work/skue.1"
 while IFS= read -r caption; do
   grep -qF "$caption" "$work/skue.1" || fail "the manual page lacks the printout \"$caption\""
@@ -139,25 +150,25 @@ done < <(grep -o '^ *--[a-z0-9-]*' "$work/help.txt" | sed 's/^ *//' | sort -u)
 data="$HOME/.local/share/Gobelinox/Skue/Data"
 for file in "SKUE - TOM.GDB" STANDARD.GDB MEDLEM.FDB; do
   cmp -s "$root/usr/share/skue/$file" "$data/$file" || fail "$file was not copied into $data"
-  [[ -w "$data/$file" ]] || fail "the copied $file cannot be written"
+  as_user test -w "$data/$file" || fail "the copied $file cannot be written"
 done
 [[ "$(ls -A "$root/usr/bin")" == skue ]] || fail "the program wrote beside itself: $(ls -A "$root/usr/bin")"
 
 # A show made in the user's data folder prints from there by its name.
-"$makeshow" "$data/Prøveskue" 40 400 --full --data "$data" > "$work/makeshow.log" 2>&1 ||
+as_user "$makeshow" "$data/Prøveskue" 40 400 --full --data "$data" > "$work/makeshow.log" 2>&1 ||
   fail "skue_makeshow: $(cat "$work/makeshow.log")"
-if ! "$skue" --print 5 --pdf "$work/katalog.pdf" Prøveskue > "$work/print.log" 2>&1; then
+if ! skue --print 5 --pdf "$HOME/katalog.pdf" Prøveskue > "$work/print.log" 2>&1; then
   fail "skue --print 5: $(cat "$work/print.log")"
 fi
-[[ "$(head -c 5 "$work/katalog.pdf")" == "%PDF-" ]] || fail "katalog.pdf is no PDF"
-pages="$(pdfinfo "$work/katalog.pdf" | sed -n 's/^Pages: *//p')"
+[[ "$(head -c 5 "$HOME/katalog.pdf")" == "%PDF-" ]] || fail "katalog.pdf is no PDF"
+pages="$(pdfinfo "$HOME/katalog.pdf" | sed -n 's/^Pages: *//p')"
 [[ "${pages:-0}" -ge 2 ]] || fail "the catalogue of 400 animals has ${pages:-no} pages"
-pdftotext "$work/katalog.pdf" "$work/katalog.txt"
+pdftotext "$HOME/katalog.pdf" "$work/katalog.txt"
 grep -q "^Kat\.nr\.$" "$work/katalog.txt" || fail "katalog.pdf holds no catalogue"
 
 # A later start never copies over the user's own files.
 printf 'egne medlemmer' > "$data/MEDLEM.FDB"
-"$skue" --help > /dev/null
+skue --help > /dev/null
 [[ "$(cat "$data/MEDLEM.FDB")" == "egne medlemmer" ]] || fail "a later start copied over the user's MEDLEM.FDB"
 
 echo "package test: $(basename "$deb") ($(du -k "$deb" | cut -f1) kB) installs, starts and prints"
