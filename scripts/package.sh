@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh release
 rm -rf build/release/package
-cpack --config build/release/CPackConfig.cmake -B build/release/package >/dev/null
+cpack --config "$PWD/build/release/CPackConfig.cmake" -B "$PWD/build/release/package" >/dev/null
 deb="$(find build/release/package -maxdepth 1 -name 'skue_*.deb' -print -quit)"
 [[ -n "$deb" ]] || { echo "package.sh: CPack made no package" >&2; exit 1; }
 mv -f "$deb" build/
