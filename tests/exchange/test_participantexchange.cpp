@@ -563,6 +563,34 @@ TEST_F(AnnouncedAnimals, ALookUpOrAValueThatCannotBeStoredChangesNothing)
     }
 }
 
+// An animal whose stored class the show does not have (stored before the class check) is listed with the other
+// problems, and the take-over changes nothing.
+TEST_F(AnnouncedAnimals, AnAnimalOutsideTheShowsClassesIsListedAndNothingChanges)
+{
+    {
+        Data::Dataset& a = animal(1);
+        const Data::Dataset::Event rule = a.beforePost;
+        a.beforePost = nullptr;
+        Data::EditScope row(a);
+        a.field(QStringLiteral("Klasse")).setValue(QStringLiteral("X"));
+        row.post();
+        a.beforePost = rule;
+    }
+    dm().CommitTransactions();
+    const QMap<QString, QStringList> before = animalDump();
+    announce(1, 1);
+    DialogSeam::pushAnswer(Dialogs::mrYes);
+    try {
+        takeOverAnnouncedAnimals(dm(), temp);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Katalognr \"1\": Klassen \"X\" er ikke en af skuets klasser")))
+            << e.message().toStdString();
+    }
+    DialogSeam::takeShown();
+    EXPECT_EQ(animalDump(), before);
+}
+
 // The left-ear rule as the animal rules have it: an animal's mark is looked for from the first animal with that mark
 // in catalogue order through the unbroken run of animals with it; another animal of the same exhibitor and class
 // there is refused. Not the stricter "two equal marks of one exhibitor in a class", which stopped the whole
