@@ -55,7 +55,7 @@ bool Row::flagValue(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
-    return v.toString() == QLatin1String("T");
+    return Data::flagIsTrue(v);
 }
 
 QDate Row::date(const QString& field) const { return dateValue(value(field)); }

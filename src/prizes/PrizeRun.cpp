@@ -24,11 +24,6 @@ namespace {
 
 const QString kPrizeKeyPrefix = QStringLiteral("HVX");
 
-bool flagIsSet(const QVariant& v)
-{
-    return v.toString().trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
-}
-
 // The field's index in the dataset, by name, read once per run.
 struct Columns
 {
@@ -174,7 +169,7 @@ PrizeRules PrizeRulesOfShow(TdmMain& dm)
     for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "K", "L", "M", "Q"}) {
         const QString k = QLatin1String(letter);
         ClassRule& rule = rules.rule(k.front());
-        rule.used = flagIsSet(value(QStringLiteral("Klasse") + k));
+        rule.used = Data::flagIsTrue(value(QStringLiteral("Klasse") + k));
         rule.priority = value(QStringLiteral("Prio") + k).toInt();
         rule.minimum = number(QStringLiteral("Min") + k);
         rule.youthMinimum = number(QStringLiteral("Min") + k + QStringLiteral("UA"));
@@ -231,7 +226,7 @@ PrizeRunResult RunPrizeComputation(TdmMain& dm, const PrizeClock& clock, const T
         const QString ownerKey = owner->values.value(uKey).toString();
         const QString last = owner->values.value(uLast).toString();
         const QString first = owner->values.value(uFirst).toString();
-        const bool youth = flagIsSet(owner->values.value(uYouth));
+        const bool youth = Data::flagIsTrue(owner->values.value(uYouth));
         run.beginExhibitor();
         const auto found = animalsOf.constFind(ownerKey);
         const std::vector<RecordPtr> noAnimals;
@@ -242,7 +237,7 @@ PrizeRunResult RunPrizeComputation(TdmMain& dm, const PrizeClock& clock, const T
             const qint32 katalognr = animal.values.value(aNr).toInt();
             const QString line = InfoLineText(katalognr, last, first);
             observer.animalListed(line);
-            if (flagIsSet(animal.values.value(aNot)))
+            if (Data::flagIsTrue(animal.values.value(aNot)))
                 continue;
             const RecordPtr point = points.lookup(QStringLiteral("Katalognr"), animal.values.value(aNr));
             if (!point) {
@@ -270,12 +265,12 @@ PrizeRunResult RunPrizeComputation(TdmMain& dm, const PrizeClock& clock, const T
             const auto breed = schemes.constFind(animal.values.value(aRace).toString());
             rec.TFH = ResolveColourKind(animals.valueOf(animal, aTfh).toString(),
                                         breed == schemes.constEnd() ? nullptr : &*breed);
-            rec.stamdyr = flagIsSet(animal.values.value(aStamdyr));
+            rec.stamdyr = Data::flagIsTrue(animal.values.value(aStamdyr));
             rec.UA = youth;
             rec.grpnr = animal.values.value(aGrpnr).toInt();
             rec.Alder = run.ageInDays(animal.values.value(aBirth).toDate());
             rec.Klasse = ClassLetterOf(animal.values.value(aKlasse).toString());
-            rec.AK = flagIsSet(animal.values.value(aAK));
+            rec.AK = Data::flagIsTrue(animal.values.value(aAK));
             rec.AndreKlasser = animal.values.value(aOther).toString();
             rec.Point = samlet;
             rec.Kropsform = pv(pKrop);

@@ -37,7 +37,7 @@ public:
 };
 
 // A flag is set when it holds "T", on both sides; anything else, null too, is not set.
-bool isSet(const QVariant& v) { return v.toString() == QLatin1String("T"); }
+bool isSet(const QVariant& v) { return Data::flagIsTrue(v); }
 
 // A herd-book list as fetched.
 struct HerdList

@@ -258,9 +258,10 @@ TEST_F(StandardSyncTest, EachHerdBookChangeGivesTheExpectedLocalRows)
          {},
          "Varlist",
          {"LV1|1|Sort|F|T|F|HV1", "LV2|2|Blå|F|T|F|HV2"}},
-        // Only "T" is set: a stored "t" or an empty flag is not, so Blå with "t" and null matches F, T, F.
-        {"a flag other than T counts as not set",
-         {"update \"Varlist\" set \"Tegnet\" = 't', \"Farvet\" = 'T', \"Hvid\" = null, \"Sortering\" = 7 "
+        // A stored flag reads by its first letter, as everywhere: "y" is set, "n" and an empty flag are not, so
+        // Blå with "n", "y" and null matches F, T, F.
+        {"a stored flag reads by the one rule",
+         {"update \"Varlist\" set \"Tegnet\" = 'n', \"Farvet\" = 'y', \"Hvid\" = null, \"Sortering\" = 7 "
           "where \"Uniquekey\" = 'LV2'"},
          {},
          "Varlist",

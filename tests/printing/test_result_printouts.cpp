@@ -1102,4 +1102,108 @@ TEST_F(ResultPrintouts, TheLogoNarrowsTheSignsHeading)
     }
 }
 
+// A stored flag is true when it begins with "T", "t", "Y" or "y", wherever the prize run reads one: the animal
+// that is not eligible, the lead of a group, the other classes, the youth member and the open class.
+TEST_F(ResultPrintouts, EveryFlagThePrizeRunReadsFollowsTheOneRule)
+{
+    TdmMain& dm = show.dm();
+    const auto number = [&](const char* name) { return show.numbers.value(QString::fromLatin1(name)); };
+    const auto animal = [&](const char* name) {
+        return dm.cdsDyrList.lookup(QStringLiteral("Katalognr"), number(name));
+    };
+    {
+        // Class C open for the other classes; a youth minimum that only a youth member's 95,5 reaches.
+        Data::EditScope skue(dm.cdsSkue);
+        dm.cdsSkue.field(QStringLiteral("KlasseC")).setBoolean(true);
+        dm.cdsSkue.field(QStringLiteral("MinA")).setValue(96.5);
+        dm.cdsSkue.field(QStringLiteral("MinAUA")).setValue(95.5);
+        skue.post();
+    }
+    poke(dm.cdsDyr, animal("A1"), "Andreklasser", QStringLiteral("C"));
+    struct Prize
+    {
+        int number;
+        QString klasse, type;
+        int group;
+    };
+    const auto runPrizes = [&] {
+        DialogSeam::pushAnswer(Dialogs::mrYes);
+        DialogSeam::pushAnswer(Dialogs::mrNo);
+        EXPECT_TRUE(Prizes::RunPrizeComputation(
+                        dm, [] { return PrintoutShow::prizeDay(); }, [] { return 30; })
+                        .completed);
+        DialogSeam::takeShown();
+        std::vector<Prize> prizes;
+        const Data::Dataset& p = dm.cdsPraemie;
+        for (const Data::RecordPtr& r : p.store()->records()) {
+            const auto v = [&](const char* f) { return p.valueOf(*r, p.fieldIndex(QString::fromLatin1(f))); };
+            prizes.push_back({v("Katalognr").toInt(), v("PrmKlasse").toString(), v("PrmType").toString(),
+                              v("PrmIdx").toInt()});
+        }
+        return prizes;
+    };
+    const auto has = [](const std::vector<Prize>& prizes, auto test) {
+        return std::any_of(prizes.begin(), prizes.end(), test);
+    };
+    const auto groupOf = [](const std::vector<Prize>& prizes, int number) {
+        for (const Prize& p : prizes)
+            if (p.number == number)
+                return p.group;
+        return -1;
+    };
+
+    const struct
+    {
+        QVariant stored;
+        bool set;
+    } values[] = {{QStringLiteral("T"), true},  {QStringLiteral("t"), true},  {QStringLiteral("Y"), true},
+                  {QStringLiteral("y"), true},  {QStringLiteral("F"), false}, {QStringLiteral("N"), false},
+                  {QStringLiteral(""), false},  {QVariant(), false}};
+    const QVariant on = QStringLiteral("T"), off = QStringLiteral("F");
+    for (const auto& value : values) {
+        SCOPED_TRACE(value.stored.isNull() ? std::string("null") : value.stored.toString().toStdString());
+        const QVariant v = value.stored;
+        {
+            // Not eligible: H1 (95,5, class A) has no prize.
+            poke(dm.cdsDyr, animal("H1"), "IkkePraemieberettiget", v);
+            const std::vector<Prize> prizes = runPrizes();
+            EXPECT_EQ(has(prizes, [&](const Prize& p) { return p.number == number("H1"); }), !value.set);
+            poke(dm.cdsDyr, animal("H1"), "IkkePraemieberettiget", off);
+        }
+        {
+            // The lead of the elite group: without it, no group.
+            poke(dm.cdsDyr, animal("G1"), "Stamdyr", v);
+            const std::vector<Prize> prizes = runPrizes();
+            EXPECT_EQ(has(prizes, [](const Prize& p) { return p.type == QLatin1String("Elitegruppe"); }), value.set);
+            poke(dm.cdsDyr, animal("G1"), "Stamdyr", on);
+        }
+        {
+            // A1 shown in class C as well.
+            poke(dm.cdsDyr, animal("A1"), "AK", v);
+            const std::vector<Prize> prizes = runPrizes();
+            EXPECT_EQ(has(prizes,
+                          [&](const Prize& p) { return p.number == number("A1") && p.klasse == QLatin1String("C"); }),
+                      value.set);
+            poke(dm.cdsDyr, animal("A1"), "AK", off);
+        }
+        {
+            // Ida as a youth member: her H1 at 95,5 reaches the youth minimum, not the ordinary one.
+            poke(dm.cdsUdstiller, dm.cdsUdstiller.lookup(QStringLiteral("Uniquekey"), show.ida), "Ungdomsmedlem", v);
+            const std::vector<Prize> prizes = runPrizes();
+            EXPECT_EQ(has(prizes, [&](const Prize& p) { return p.number == number("H1"); }), value.set);
+            poke(dm.cdsUdstiller, dm.cdsUdstiller.lookup(QStringLiteral("Uniquekey"), show.ida), "Ungdomsmedlem",
+                 on);
+        }
+        {
+            // Class B open: it takes A's place in the priorities and competes with D; closed, A does.
+            poke(dm.cdsSkue, dm.cdsSkue.store()->records().front(), "KlasseB", v);
+            const std::vector<Prize> prizes = runPrizes();
+            const int d = groupOf(prizes, number("D"));
+            ASSERT_GE(d, 0);
+            EXPECT_EQ(groupOf(prizes, number("UA")) == d, !value.set);
+            poke(dm.cdsSkue, dm.cdsSkue.store()->records().front(), "KlasseB", on);
+        }
+    }
+}
+
 } // namespace

@@ -220,6 +220,29 @@ TEST(Dataset, FlagsFormatsAndTypedText)
         EXPECT_FALSE(flagIsTrue(QString::fromLatin1(no))) << no;
     EXPECT_FALSE(flagIsTrue(QVariant()));
 
+    // Whatever a writer hands a flag, it is stored as "T" or "F"; a null stays null.
+    {
+        Dataset flags(QStringLiteral("flags"));
+        flags.setFields({defineField(QStringLiteral("Ankommet"), FieldType::Boolean, 1)});
+        flags.open();
+        const struct
+        {
+            QVariant written;
+            QVariant stored;
+        } cases[] = {{QStringLiteral("Y"), QStringLiteral("T")}, {QStringLiteral("y"), QStringLiteral("T")},
+                     {QStringLiteral("t"), QStringLiteral("T")}, {QStringLiteral("N"), QStringLiteral("F")},
+                     {QStringLiteral(""), QStringLiteral("F")},  {QStringLiteral("1"), QStringLiteral("F")},
+                     {true, QStringLiteral("T")},                 {false, QStringLiteral("F")},
+                     {QVariant(), QVariant()}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.written.toString().toStdString());
+            flags.append();
+            flags.field(QStringLiteral("Ankommet")).setValue(c.written);
+            flags.post();
+            EXPECT_EQ(flags.field(QStringLiteral("Ankommet")).value(), c.stored);
+        }
+    }
+
     FieldDef minimum = defineField(QStringLiteral("MinA"), FieldType::Float);
     minimum.displayFormat = QStringLiteral("#.0");
     EXPECT_EQ(Dataset::formatDisplay(minimum, 95.0), QStringLiteral("95,0"));

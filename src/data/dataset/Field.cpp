@@ -260,8 +260,10 @@ QVariant checkedFloat(const FieldDef& d, const QVariant& value)
 
 QVariant checkedText(const FieldDef& d, const QVariant& value)
 {
-    if (d.type == FieldType::Boolean && value.metaType().id() == QMetaType::Bool)
-        return flagValue(value.toBool());
+    // A flag is stored as "T" or "F" whatever the writer handed over ("Y", "true", a bool), so that a reader that
+    // looks only for "T" can never disagree with one that reads the whole rule.
+    if (d.type == FieldType::Boolean)
+        return flagValue(value.metaType().id() == QMetaType::Bool ? value.toBool() : flagIsTrue(value));
     const QString s = value.metaType().id() == QMetaType::QString ? *static_cast<const QString*>(value.constData())
                                                                   : value.toString();
     if (d.type != FieldType::Memo && d.size > 0 && s.size() > d.size)
