@@ -29,6 +29,10 @@ bool isThreeOrFourAnimalGroup(TPraemieType type) { return (type >= pGrphan && ty
 
 int sign(double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
 
+// A total in no scale never qualifies, so it places after every total that has a position: a doe with litter
+// judged at 96,3 must not rank ahead of one at 100 because -1 sorts first.
+int rankPosition(int pidx) { return pidx < 0 ? kNoPosition : pidx; }
+
 } // namespace
 
 void RankingObserver::candidateReached(int, int) {}
@@ -109,8 +113,8 @@ int PrizeComputation::compareCandidates(const Candidate& a, const LeadFacts& x, 
 
     if (x.point != y.point)
         return sign(x.point - y.point);
-    if (x.pidx != y.pidx)
-        return x.pidx > y.pidx ? 1 : -1;
+    if (rankPosition(x.pidx) != rankPosition(y.pidx))
+        return rankPosition(x.pidx) > rankPosition(y.pidx) ? 1 : -1;
     if (letter == QLatin1Char('K'))
         return 0; // products are never tossed for: equal ones keep their order
     if (letter == QLatin1Char('D')) {
@@ -169,7 +173,7 @@ void PrizeComputation::exchangeSort(std::vector<int>& group, const QString& prio
     for (const int c : group) {
         const Candidate& candidate = m_candidates[size_t(c)];
         const TAnimalRec& r = candidate.rec;
-        keys.push_back({r.pidx, int(priorities.indexOf(r.prmklasse)), r.pt, int(facts.size()), candidate.lead.point,
+        keys.push_back({rankPosition(r.pidx), int(priorities.indexOf(r.prmklasse)), r.pt, int(facts.size()), candidate.lead.point,
                         r.prmklasse == QLatin1Char('L')});
         facts.push_back(candidate.lead);
         letters.push_back(r.prmklasse);

@@ -562,6 +562,18 @@ TEST(PrizeRankingRuns, PidxFirst)
     EXPECT_EQ(run.draws, 0);
 }
 
+TEST(PrizeRankingRuns, ADoeOffTheScaleRanksAfterEveryPlacedDoe)
+{
+    // The doe at 96 qualifies the exhibitor, but the best female, at 96,3, is the candidate and has no position.
+    PrizeRun run;
+    run.exhibitor({Animal(1, 'D', kHun, 96), Animal(2, 'D', kHun, 96.3)});
+    run.exhibitor({Animal(3, 'D', kHun, 100).exhibitor("U2")});
+    run.exhibitor({Animal(4, 'D', kHun, 95).exhibitor("U3")});
+    EXPECT_EQ(run.candidates(), list({"2 Hun med unger [] [2] 96.3 -1 D", "3 Hun med unger [] [3] 100 14 D",
+                                      "4 Hun med unger [] [4] 95 96 D"}));
+    EXPECT_EQ(run.ranked(), list({"1/1:3", "1/2:4", "1/3:2"}));
+}
+
 TEST(PrizeRankingRuns, PriorityDecidesAtEqualPositions)
 {
     for (const bool aFirst : {true, false}) {
