@@ -64,7 +64,9 @@ ScoreVerdict CheckScore(const QStringList& values, const QString& judgeTotal)
         verdict.refusal = ScoreRefusal::Above100;
         return verdict;
     }
-    if (verdict.total != toOneDecimal(SysUtils::ParseDanishFloat(judgeTotal)))
+    // The judge's total is taken as typed: rounding it as well would let a mistyped "95,54" pass as 95,5. One
+    // decimal divided by ten and the typed text parsed both give the nearest double, so equal totals compare equal.
+    if (verdict.total != SysUtils::ParseDanishFloat(judgeTotal))
         verdict.refusal = ScoreRefusal::DiffersFromJudge;
     return verdict;
 }
