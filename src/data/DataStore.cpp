@@ -125,21 +125,23 @@ void DataStore::UpgradeShowDatabase()
 void DataStore::ensureCatalogueNumberIndex()
 {
     taMain.commit();
+    // Made in a transaction of its own that never waits: another computer with an uncommitted write on the
+    // animals would otherwise hold this opening until that computer commits. Only speed depends on the index,
+    // so the show opens without it and the next opening tries again.
+    Fb::Transaction ddl(dbMain);
+    ddl.setLockWait(false);
     try {
-        taMain.start();
-        Fb::Statement query(taMain, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
+        Fb::Statement query(ddl, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
         query.execute({CatalogueNumberIndex});
         const bool found = query.fetch() && query.value(0).toInt64() > 0;
         query.close();
         if (!found) {
             Fb::Statement::exec(
-                taMain, QStringLiteral("CREATE INDEX \"%1\" ON \"Dyr\" (\"Katalognr\")").arg(CatalogueNumberIndex));
+                ddl, QStringLiteral("CREATE INDEX \"%1\" ON \"Dyr\" (\"Katalognr\")").arg(CatalogueNumberIndex));
         }
-        taMain.commit();
+        ddl.commit();
     } catch (const std::exception& e) {
-        // Only speed depends on the index: another computer that holds the table open can keep it from being
-        // made, and the show must still open. The next opening tries again.
-        taMain.rollbackQuietly();
+        ddl.rollbackQuietly();
         qWarning("The catalogue-number index could not be made: %s", qPrintable(Gobelinox::exceptionText(e)));
     }
 }

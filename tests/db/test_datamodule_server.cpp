@@ -385,3 +385,33 @@ TEST_F(DataModuleServerTest, ANewRowWhoseKeyTheOtherProgramTookGetsANewOne)
         second->discardAndClose();
     }
 }
+
+// An older show without the catalogue-number index, opened while another computer holds an uncommitted write on
+// the animals: the opening goes on without the index instead of waiting for that computer, and a later opening
+// makes it.
+TEST_F(DataModuleServerTest, OpeningNeverWaitsForTheIndexOnAnotherComputersWrite)
+{
+    const QString indexed = QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'IX_Dyr_Katalognr'");
+    attach().reset(); // the shipped file's upgrades run alone
+    {
+        DbTest::Connection outside(m_server.remote(m_show), DbTest::params(m_server.password));
+        Fb::Statement::exec(*outside.tr, QStringLiteral("drop index \"IX_Dyr_Katalognr\""));
+        outside.tr->commit();
+    }
+    {
+        DbTest::Connection other(m_server.remote(m_show), DbTest::params(m_server.password));
+        Fb::Statement::exec(*other.tr,
+                            QStringLiteral("insert into \"Dyr\" (\"Uniquekey\", \"UdstillerUQ\", \"Sortering\") "
+                                           "values ('ANDEN-COMPUTER', 'U1', 1)"));
+        auto dm = attach(); // before the fix this waited until `other` ended
+        EXPECT_TRUE(dm->cdsDyr.active());
+        dm.reset();
+        DbTest::Connection look(m_server.remote(m_show), DbTest::params(m_server.password));
+        EXPECT_EQ(look.scalar(indexed), QStringLiteral("0"));
+        other.tr->commit();
+    }
+    attach().reset();
+    DbTest::Connection look(m_server.remote(m_show), DbTest::params(m_server.password));
+    EXPECT_EQ(look.scalar(indexed), QStringLiteral("1"));
+    EXPECT_TRUE(DialogSeam::takeShown().isEmpty());
+}

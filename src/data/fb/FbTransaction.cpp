@@ -32,7 +32,7 @@ void Transaction::start()
     tpb.tag(isc_tpb_write);
     tpb.tag(isc_tpb_read_committed);
     tpb.tag(isc_tpb_rec_version);
-    tpb.tag(isc_tpb_wait);
+    tpb.tag(m_wait ? isc_tpb_wait : isc_tpb_nowait);
     Api::Status status;
     Firebird::ITransaction* handle = attachment->startTransaction(&status, tpb.length(), tpb.buffer());
     status.check("startTransaction");

@@ -22,6 +22,10 @@ public:
     Database& database() const;
     bool active() const { return m_handle != nullptr; }
 
+    // A transaction started without waiting fails at once on a lock another attachment holds, for work that may
+    // be skipped rather than keep a user waiting on another computer. Takes effect at the next start.
+    void setLockWait(bool wait) { m_wait = wait; }
+
     void start();           // no-op when already active
     void commit();          // ends the transaction; no-op when not active
     void commitRetaining(); // makes the work permanent and keeps the transaction and its snapshot open
@@ -36,6 +40,7 @@ private:
     friend class Database;
     Database* m_database;
     Firebird::ITransaction* m_handle = nullptr;
+    bool m_wait = true;
 };
 
 } // namespace Gobelinox::Fb
