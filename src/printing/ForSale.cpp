@@ -1,9 +1,12 @@
 #include "printing/ForSale.h"
 
 #include "data/dmMainDb.h"
+#include "printing/CanvasRules.h"
 #include "printing/PageElements.h"
 #include "printing/Regional.h"
 #include "printing/ShowRows.h"
+
+#include <algorithm>
 
 namespace Gobelinox::Print {
 namespace {
@@ -41,8 +44,18 @@ void form(Canvas& c, const Row& a, const Row& seller)
         c.row({c1, c2, c3, QString()});
     };
     c.setFont(kArial, 11, Bold);
+    // A five-digit catalogue number is wider than its column once the cell's padding is taken off; the number
+    // is what the buyer and the office find the animal by, so it runs on into the padding instead of being cut.
+    // Where it is that wide, the breed text moves right by what the number needs and is cut at its own column's end.
     c.setTabs(c.sectionLeft(), {{2.5}, {6}, {2.5}, {W - 11}});
-    c.row({QStringLiteral("Kat. nr. ") + a.text("Katalognr"), a.text("RaceVariant")});
+    c.printLeft(QStringLiteral("Kat. nr. ") + a.text("Katalognr"), c.sectionLeft() + kCellPadding);
+    const double numberEnd = c.x() + c.textWidth(QStringLiteral(" "));
+    const double breedLeft = std::max(c.sectionLeft() + 2.5 + kCellPadding, numberEnd);
+    const double breedRight = c.sectionLeft() + 2.5 + 6 - kCellPadding;
+    c.printLeft(Rules::cutToWidth(a.text("RaceVariant"), breedRight - breedLeft,
+                                  [&c](QStringView t) { return c.textWidth(t); }),
+                breedLeft);
+    c.newLine();
     c.setFont(kArial, 11);
     line(QStringLiteral("Sælger"), seller.text("Fornavn") + QLatin1Char(' ') + seller.text("Efternavn"),
          QStringLiteral("Køber"), BoxLeft | BoxRight | BoxTop);

@@ -258,7 +258,9 @@ void CardWriter::body(const Row& animal, const Row& breed, const Row& listed, co
         if (awarded && !r.field.isEmpty() && !point.isNull(r.field)) {
             const double v = point.value(r.field).toDouble();
             awardedTotal += v;
-            value = fixed1(v);
+            // A stored number in the user's notation, as on the other printouts; only the totals below are
+            // written with a decimal point.
+            value = Regional::plainNumber(v);
         }
         line(r.label, r.maximum, value, QString());
     }

@@ -52,7 +52,7 @@ void PointsWriter::pageHeader()
     Elements::clubHeader(c, club.text("Forening"), club.text("Logo"));
     Elements::showTitleLine(c, show.text("By"), show.date("FraDato"), show.date("TilDato"));
     c.setFont(kArial, 14, Bold);
-    c.println(QStringLiteral("Pointliste"));
+    c.print(QStringLiteral("Pointliste"));
     c.setFont(kArial, 11);
     c.newLine();
     c.setSectionTop(c.lineTop());

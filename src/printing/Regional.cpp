@@ -20,7 +20,14 @@ QLocale withoutGroups(QLocale locale)
 QLocale locale()
 {
     const QMutexLocker lock(&mutex);
-    return pinned ? *pinned : QLocale::system();
+    return pinned ? *pinned : paperLocale(QLocale::system());
+}
+
+QLocale paperLocale(const QLocale& system)
+{
+    // A machine without a regional setting (the C or POSIX locale of a server or a bare install) would print
+    // "16 Feb 2024" and "95.5": the program is Danish, so its paper is too.
+    return system.language() == QLocale::C ? QLocale(QLocale::Danish, QLocale::Denmark) : system;
 }
 
 Pin::Pin(const QLocale& locale)

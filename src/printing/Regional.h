@@ -11,6 +11,9 @@ namespace Gobelinox::Print::Regional {
 
 // The user's regional setting, or the one a test pinned.
 QLocale locale();
+// The setting paper is printed in on a machine whose regional setting is `system`: that one, or the Danish one
+// where the machine has none (the C or POSIX locale).
+QLocale paperLocale(const QLocale& system);
 
 // Pins the setting for as long as it lives (tests), and gives the earlier one back.
 class Pin

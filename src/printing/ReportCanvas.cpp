@@ -9,13 +9,6 @@
 
 namespace Gobelinox::Print {
 
-namespace {
-
-// Room between a cell's text and its stop's edges, so neighbouring columns never touch.
-constexpr double cellPadding = 0.05;
-
-} // namespace
-
 double PageSetup::pageWidth() const
 {
     const double shortSide = paper == Paper::A4 ? 21.0 : 14.8;
@@ -341,11 +334,11 @@ void Canvas::cell(const QString& text)
     const TabStop stop = m_tabs[m_tabIndex];
     const Metrics& m = metrics();
     const QString fitted =
-        Rules::cutToWidth(text, stop.width - 2 * cellPadding, [&m](QStringView t) { return m.width(t); });
+        Rules::cutToWidth(text, stop.width - 2 * kCellPadding, [&m](QStringView t) { return m.width(t); });
     switch (stop.align) {
-    case Align::Left: printLeft(fitted, stop.left + cellPadding); break;
+    case Align::Left: printLeft(fitted, stop.left + kCellPadding); break;
     case Align::Center: printCenter(fitted, stop.left + stop.width / 2); break;
-    case Align::Right: printRight(fitted, stop.left + stop.width - cellPadding); break;
+    case Align::Right: printRight(fitted, stop.left + stop.width - kCellPadding); break;
     }
     m_x = stop.left + stop.width;
 }

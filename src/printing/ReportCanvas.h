@@ -63,6 +63,9 @@ struct PageSetup
     double pageHeight() const;
 };
 
+// Room between a cell's text and its stop's edges, so neighbouring columns never touch.
+inline constexpr double kCellPadding = 0.05;
+
 struct TabStop
 {
     double left = 0;

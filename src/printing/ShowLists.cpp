@@ -83,10 +83,26 @@ public:
 
     void row(const QStringList& cells)
     {
-        if (m_rows == 0)
-            m_top = c.lineTop();
-        m_height = c.lineHeight();
+        begin();
         c.row(cells);
+        ++m_rows;
+    }
+
+    // As row, but the cell at `whole` is never cut: it is right-aligned in its stop and runs left into the room the
+    // cells before it leave.
+    void row(const QStringList& cells, int whole)
+    {
+        begin();
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i != whole) {
+                c.cell(cells[i]);
+                continue;
+            }
+            c.tab();
+            const TabStop& stop = c.tabs().at(size_t(i));
+            c.printRight(cells[i], stop.left + stop.width - kCellPadding);
+        }
+        c.newLine();
         ++m_rows;
     }
 
@@ -107,6 +123,13 @@ public:
     }
 
 private:
+    void begin()
+    {
+        if (m_rows == 0)
+            m_top = c.lineTop();
+        m_height = c.lineHeight();
+    }
+
     Canvas& c;
     double m_top = 0;
     double m_height = 0;
@@ -270,9 +293,13 @@ void printJudgesList(Canvas& c, TdmMain& dm, const JudgesListOptions& options)
             const QStringList lines = runLines(c, numberRuns(g.numbers), W - 9.5);
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (c.linesLeft() <= 2) {
+                    // A page that goes on with a judge's table names the judge again: pages are handed out
+                    // one by one, and numbers without a name are no use to the judge who gets them.
                     c.newPage();
                     pageHeader(c, dm, title);
                     c.setFont(kArial, 11);
+                    c.newLine(2);
+                    c.println(QStringLiteral("Dommer: ") + judge.text("Navn"));
                     c.newLine();
                     judgesTableHeader(c, W);
                 }
@@ -442,6 +469,9 @@ void printCashierList(Canvas& c, TdmMain& dm, const CashierListOptions& options)
         fees[i] = show.amount(field.toLatin1().constData());
     }
 
+    // The fee column is narrower than "12.345,00"; an amount is never cut but runs left into the room that the
+    // centred counts beside it leave (and, on the total row, the empty cells).
+    constexpr int feeColumn = 5;
     header();
     const QHash<QString, std::vector<Row>> byOwner = animalsByExhibitor(dm);
     double total = 0;
@@ -464,12 +494,14 @@ void printCashierList(Canvas& c, TdmMain& dm, const CashierListOptions& options)
             const double amount = SysUtils::RoundTo2Decimals(count[i] * fees[i]);
             total += amount;
             rows.row({QString(), name, QString(letters[i]), QString::number(count[i]), QString::number(forSale[i]),
-                      cashierAmount(amount), QString()});
+                      cashierAmount(amount), QString()},
+                     feeColumn);
         }
     }
     roomFor();
     rows.row({QString(), QString(), QString(), QString(), QString(), cashierAmount(SysUtils::RoundTo2Decimals(total)),
-              QString()});
+              QString()},
+             feeColumn);
     rows.close();
 }
 

@@ -60,7 +60,7 @@ void StatisticsWriter::pageHeader()
     Elements::clubHeader(c, club.text("Forening"), club.text("Logo"));
     Elements::showTitleLine(c, show.text("By"), show.date("FraDato"), show.date("TilDato"));
     c.setFont(kArial, 14, Bold);
-    c.println(QStringLiteral("Statistik"));
+    c.print(QStringLiteral("Statistik"));
     c.setFont(kArial, 11);
     c.newLine(2);
     setStops();
@@ -81,9 +81,13 @@ void StatisticsWriter::run()
             continue;
         }
         const Row p = Rows::lookup(dm.cdsPoint, "Katalognr", a.value("Katalognr"));
-        const int index = p && !p.isNull("Samlet") ? pointCounterIndex(p.value("Samlet").toDouble()) : 0;
+        const double total = p && !p.isNull("Samlet") ? p.value("Samlet").toDouble() : -1;
+        const int index = pointCounterIndex(total);
         ++counters[size_t(index)];
-        counted[size_t(index)].push_back(&a);
+        // An unjudged animal and a total outside 0 to 100 count at 0,00 in the distribution, but only an animal
+        // with a point record in the scale is one of the highest rated.
+        if (total >= 0 && total <= 100)
+            counted[size_t(index)].push_back(&a);
     }
 
     // The tallies keep the order of their texts' first animals; letter case makes a text of its own.

@@ -107,5 +107,14 @@ TEST(Regional, PinnedSettingDecidesPricesNumbersAndDates)
         }
         EXPECT_EQ(Regional::money(150), QStringLiteral("150,00")) << "the inner pin gives the outer one back";
     }
-    EXPECT_EQ(Regional::locale(), QLocale::system());
+    EXPECT_EQ(Regional::locale(), Regional::paperLocale(QLocale::system()));
+
+    // Without a regional setting the paper is Danish: "16.02.2024" fits the 1.7 cm "Født" column where
+    // "16 Feb 2024" was cut, and a total reads "95,5".
+    const QLocale none = Regional::paperLocale(QLocale::c());
+    EXPECT_EQ(none, QLocale(QLocale::Danish, QLocale::Denmark));
+    EXPECT_EQ(none.toString(95.5, 'g', QLocale::FloatingPointShortest), QStringLiteral("95,5"));
+    EXPECT_EQ(none.toString(QDate(2024, 2, 16), QLocale::ShortFormat), QStringLiteral("16.02.2024"));
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(Regional::paperLocale(english), english) << "a machine's own setting is kept";
 }

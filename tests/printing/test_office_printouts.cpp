@@ -450,8 +450,8 @@ TEST_F(OfficePrintouts, EachPrintoutAndOptionAsGoldenTextAndPdf)
         {"points-200.txt", [](OfficePrintouts& t) { return t.points(PointsPerPage::P200); }, true, 1},
         {"points-300.txt", [](OfficePrintouts& t) { return t.points(PointsPerPage::P300); }, true, 1},
         {"", [](OfficePrintouts& t) { return t.points(PointsPerPage::P300, false); }, false, 1},
-        {"statistics.txt", [](OfficePrintouts& t) { return t.statistics(true); }, true, 2},
-        {"", [](OfficePrintouts& t) { return t.statistics(false); }, false, 2},
+        {"statistics.txt", [](OfficePrintouts& t) { return t.statistics(true); }, true, 1},
+        {"", [](OfficePrintouts& t) { return t.statistics(false); }, false, 1},
     };
     QTemporaryDir dir;
     const auto before = statesOf(show.dm());
@@ -785,6 +785,11 @@ TEST_F(OfficePrintouts, JudgesListBreaksItsTableOverPages)
         const QStringList texts = textsOf(page);
         EXPECT_EQ(texts.value(1), QStringLiteral("Skue i Roskilde fra 11. til 12. januar 2025")) << "page header";
         EXPECT_EQ(texts.count(QStringLiteral("Race og variant")), 1) << "the table header on every page";
+        EXPECT_EQ(texts.count(QStringLiteral("Dommer: ") +
+                              Rows::lookup(show.dm().cdsDommere, QStringLiteral("Uniquekey"), show.judgeKey())
+                                  .text("Navn")),
+                  1)
+            << "the judge named on every page of the table";
         for (const Item& item : page.items) {
             if (item.kind != ItemKind::Text)
                 continue;
@@ -1140,4 +1145,49 @@ TEST_F(OfficePrintouts, StatisticsBreaksPagesWithTwoLinesLeft)
         }
     }
     EXPECT_EQ(tallies, 4 + 60) << "every tally once";
+}
+
+// Numbers and amounts that are the point of a line are never cut: a five-digit catalogue number on the for-sale
+// form, five- and six-digit amounts on the cashier list and its total.
+TEST_F(OfficePrintouts, WideNumbersAndAmountsPrintWhole)
+{
+    show.addAnimal(show.holm, QStringLiteral("Hermelin"), QStringLiteral("Sort"), QStringLiteral("A"), 12345,
+                   [](Data::Dataset& a) { a.field(QStringLiteral("Tilsalg")).setBoolean(true); });
+    const Document sale = forSale(false);
+    const Page& last = sale.pages.back();
+    const Item* number = findText(last, QStringLiteral("Kat. nr. 12345"));
+    ASSERT_TRUE(number) << pageText(last).toStdString();
+    const Item* breed = findText(last, QStringLiteral("Hermelin, Sort"));
+    ASSERT_TRUE(breed);
+    EXPECT_GT(breed->x1, number->x1 + number->x2) << "the breed text starts after the number";
+
+    // A class A fee of 12.345,00: Holm's one animal, Berg's four, and a total above 100.000.
+    poke(show.dm().cdsSkue, Rows::firstRow(show.dm().cdsSkue).record(), "Stadepenge", qlonglong(1234500));
+    const Document cash = cashier(false);
+    const QString text = allText(cash);
+    for (const char* amount : {"|Holm, Åse|A|1|1|12.345,00|", "|Berg, Bo|A|4|0|49.380,00|"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(amount))) << amount << "\n" << text.toStdString();
+    const QRegularExpression whole(QStringLiteral("^\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    const QStringList texts = textsOf(cash.pages.back());
+    EXPECT_TRUE(whole.match(texts.last()).hasMatch()) << "the total: " << texts.last().toStdString();
+    EXPECT_GE(texts.last().size(), 10) << texts.last().toStdString();
+}
+
+// "Højest bedømte" lists animals with a point record; an unjudged animal only counts at 0,00.
+TEST_F(OfficePrintouts, StatisticsListsOnlyJudgedAnimalsAsHighestRated)
+{
+    // Four judged animals: the section goes all the way down, past the unjudged ones at 0,00.
+    int kept = 0;
+    for (const Data::RecordPtr& p : show.dm().cdsPoint.store()->records()) {
+        if (++kept > 4)
+            poke(show.dm().cdsPoint, p, "Samlet", QVariant());
+    }
+    const QString text = allText(statistics(false));
+    const qsizetype highest = text.indexOf(QStringLiteral("Højest bedømte"));
+    const qsizetype tally = text.indexOf(QStringLiteral("Fordeling på race og variant"));
+    ASSERT_GT(highest, 0);
+    ASSERT_GT(tally, highest);
+    const QString section = text.mid(highest, tally - highest);
+    EXPECT_TRUE(section.contains(QStringLiteral("0,00 point"))) << section.toStdString();
+    EXPECT_EQ(section.count(QStringLiteral("Katalognr. ")), 4) << section.toStdString();
 }
