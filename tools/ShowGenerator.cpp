@@ -432,14 +432,15 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
     show.field(QStringLiteral("AflevTilKl")).setValue(QTime(20, 0));
     for (const QString& k : Schema::kFeeClassLetters)
         show.field(QStringLiteral("Klasse") + k).setBoolean(true);
+    show.field(QStringLiteral("KlasseS")).setBoolean(true); // the sale class has no fee of its own, but animals
     if (plan.stambogId > 0)
         show.field(Col::Skue::StambogID).setValue(plan.stambogId);
     if (plan.prizes) {
-        // A and B compete together; the others each on their own. Some minima, youth minima lower.
-        const std::pair<const char*, int> priorities[] = {{"A", 1}, {"B", 1}, {"C", 2}, {"D", 3}, {"E", 4}, {"F", 5},
-                                                          {"G", 6}, {"H", 7}, {"K", 8}, {"L", 9}, {"M", 10}};
-        for (const auto& [k, prio] : priorities)
-            show.field(QStringLiteral("Prio") + QLatin1String(k)).setValue(prio);
+        // A and B compete together, A first; the others each on their own (a class without a priority competes
+        // only with itself: two classes at one priority would leave the first of them alone). Some minima, youth
+        // minima lower.
+        show.field(QStringLiteral("PrioA")).setValue(1);
+        show.field(QStringLiteral("PrioB")).setValue(2);
         for (const char* k : {"A", "B", "L"}) {
             show.field(QStringLiteral("Min") + QLatin1String(k)).setValue(94.0);
             show.field(QStringLiteral("Min") + QLatin1String(k) + QStringLiteral("UA")).setValue(93.0);
@@ -621,15 +622,18 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
         }
     }
 
-    // Catalogue order: group, breed, variety, class, sex, exhibitor; numbers 1..N along it.
+    // Catalogue order: group, breed, variety, class, sex, exhibitor, and the sale class after all others, as the
+    // catalogue prints it; numbers 1..N along it.
     const int sexField = animalStore.fieldIndex(QStringLiteral("Koen"));
     std::stable_sort(animals.begin(), animals.end(), [&](const Animal& x, const Animal& y) {
         const Breed& bx = breeds[x.breed];
         const Breed& by = breeds[y.breed];
-        const auto kx = std::make_tuple(bx.groupOrder, bx.order, x.breed, bx.varieties[x.variety].order, x.klasse,
-                                        x.record->values[sexField].toString(), x.exhibitor);
-        const auto ky = std::make_tuple(by.groupOrder, by.order, y.breed, by.varieties[y.variety].order, y.klasse,
-                                        y.record->values[sexField].toString(), y.exhibitor);
+        const auto kx = std::make_tuple(x.klasse == QLatin1String("S"), bx.groupOrder, bx.order, x.breed,
+                                        bx.varieties[x.variety].order, x.klasse, x.record->values[sexField].toString(),
+                                        x.exhibitor);
+        const auto ky = std::make_tuple(y.klasse == QLatin1String("S"), by.groupOrder, by.order, y.breed,
+                                        by.varieties[y.variety].order, y.klasse, y.record->values[sexField].toString(),
+                                        y.exhibitor);
         return kx < ky;
     });
     const int catalogueField = animalStore.fieldIndex(QStringLiteral("Katalognr"));
@@ -710,12 +714,22 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan)
         RecordStore& trophies = *dm.cdsPokal.store();
         const int count = std::max(3, plan.animals / 300);
         const int n = int(animals.size());
+        // A trophy goes to judged animals: the first animal with points from a drawn number on (round the
+        // catalogue), and up to two judged animals after it.
+        const auto judgedFrom = [&](int number) {
+            for (int step = 0; step < n; ++step) {
+                const int candidate = 1 + (number - 1 + step) % n;
+                if (totals[size_t(candidate)] > 0)
+                    return candidate;
+            }
+            return number;
+        };
         for (int t = 0; t < count; ++t) {
-            // One to three animals of one exhibitor close together in the catalogue, as a group or a best of.
-            const int first = 1 + int(trophyRng.bounded(quint32(n)));
+            // One to three animals close together in the catalogue, as a group or a best of.
+            const int first = judgedFrom(1 + int(trophyRng.bounded(quint32(n))));
             QVector<int> numbers{first};
             const int more = int(trophyRng.bounded(3));
-            for (int m = 1; m <= more && first + m <= n; ++m)
+            for (int m = 1; m <= more && first + m <= n && totals[size_t(first + m)] > 0; ++m)
                 numbers << first + m;
             QStringList typed;
             for (int number : numbers)
@@ -782,9 +796,25 @@ int computePrizeTable(TdmMain& dm, const ShowPlan& plan)
     return run.rows;
 }
 
-ShowCounts makeShow(const QString& dataFolder, const QString& folder, const ShowPlan& plan, ShowFiles* files)
+ShowCounts makeShow(const QString& dataFolder, const QString& folder, const ShowPlan& plan, ShowFiles* files,
+                    DataFiles data)
 {
-    const ShowFiles made = copyShowFiles(dataFolder, folder);
+    ShowFiles made;
+    if (data == DataFiles::Copied) {
+        made = copyShowFiles(dataFolder, folder);
+    } else {
+        made = {folder + QStringLiteral("/SKUE.GDB"), dataFolder + QStringLiteral("/STANDARD.GDB"),
+                dataFolder + QStringLiteral("/MEDLEM.FDB")};
+        for (const QString& file : {made.standard, made.member}) {
+            if (!QFile::exists(file))
+                throw Error(QStringLiteral("Datamappen har ikke filen %1").arg(file));
+        }
+        QFile::remove(made.show);
+        if (!QFile::copy(dataFolder + QStringLiteral("/SKUE - TOM.GDB"), made.show))
+            throw Error(QStringLiteral("Kan ikke kopiere SKUE - TOM.GDB til %1").arg(made.show));
+        QFile::setPermissions(made.show,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    }
     if (files)
         *files = made;
     ShowCounts counts;

@@ -37,8 +37,8 @@ struct ShowPlan
     QDate showStart = QDate(2026, 11, 14);
 };
 
-// The three files of a show as the database window lays them out: the show database in its own folder, the
-// standard and member databases beside it.
+// The three files a show is opened with: the show database in its own folder, and the standard and member
+// databases it is read with.
 struct ShowFiles
 {
     QString show;     // <folder>/SKUE.GDB
@@ -70,9 +70,22 @@ ShowCounts fillShow(TdmMain& dm, const ShowPlan& plan);
 // without points are passed over without asking. Throws Gobelinox::Error when the run did not complete.
 int computePrizeTable(TdmMain& dm, const ShowPlan& plan);
 
-// copyShowFiles, then a data module opens the copy and fillShow fills it; with plan.prizeTable the show is opened
-// afresh and computePrizeTable runs on it. The caller has set the program's
-// folders (uGlobal::InitPaths) because the data module reads its defaults file.
-ShowCounts makeShow(const QString& dataFolder, const QString& folder, const ShowPlan& plan, ShowFiles* files = nullptr);
+// Where the standard and member databases of a made show are.
+enum class DataFiles
+{
+    // Copies beside the show: the show and the changes made to its standard stay apart from everything else
+    // (tests and benchmarks).
+    Copied,
+    // The data folder's own files, as the program opens a show: the show folder gets the show database only,
+    // and the litter groups go into the data folder's standard, so the program prints the show whole.
+    Shared,
+};
+
+// The show database is copied from the data folder's template into `folder` (with DataFiles::Copied, the
+// standard and member databases too); a data module opens it and fillShow fills it; with plan.prizeTable the show
+// is opened afresh and computePrizeTable runs on it. The caller has set the program's folders
+// (uGlobal::InitPaths) because the data module reads its defaults file.
+ShowCounts makeShow(const QString& dataFolder, const QString& folder, const ShowPlan& plan, ShowFiles* files = nullptr,
+                    DataFiles data = DataFiles::Copied);
 
 } // namespace Gobelinox::Tools

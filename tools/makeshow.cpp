@@ -3,9 +3,10 @@
 // Usage: skue_makeshow <target folder> <exhibitors> <animals> [--points] [--prizes] [--full] [--seed N]
 //                      [--start yyyy-mm-dd] [--data <folder with the shipped data files>]
 // --full gives a show as the office has it after the prize computation: points, the litter groups, trophies, the
-// prize table and the club's logo (Logo.png beside the show).
-// The target folder gets SKUE.GDB with STANDARD.GDB and MEDLEM.FDB beside it, as the database window lays out
-// a show; pick SKUE.GDB there as the show database.
+// prize table and the club's logo (Logo.png in the data folder).
+// The target folder gets SKUE.GDB and nothing else, as the database window makes a show; the show is read with
+// the data folder's STANDARD.GDB and MEDLEM.FDB (the program's own Data folder by default), and the litter groups
+// go into that standard. A target folder inside the data folder is a show the database window lists.
 
 #include "ShowGenerator.h"
 
@@ -78,10 +79,12 @@ int main(int argc, char** argv)
         QTemporaryDir settings;
         uGlobal::InitPaths(settings.filePath(QStringLiteral("skue_makeshow")));
         uGlobal::ResetToDefaults();
+        // The logo is no file of a show folder: the database window would refuse to delete the show.
         if (plan.prizeTable)
-            plan.logoFile = target + QStringLiteral("/Logo.png");
+            plan.logoFile = QDir(dataFolder).absoluteFilePath(QStringLiteral("Logo.png"));
         Gobelinox::Tools::ShowFiles files;
-        const Gobelinox::Tools::ShowCounts counts = Gobelinox::Tools::makeShow(dataFolder, target, plan, &files);
+        const Gobelinox::Tools::ShowCounts counts = Gobelinox::Tools::makeShow(
+            QDir(dataFolder).absolutePath(), target, plan, &files, Gobelinox::Tools::DataFiles::Shared);
         std::printf("%s: %d udstillere, %d dyr, %d dommere, %d pointrækker, %d pokaler, %d præmierækker\n",
                     qPrintable(files.show), counts.exhibitors, counts.animals, counts.judges, counts.points,
                     counts.trophies, counts.prizes);
