@@ -2,6 +2,7 @@
 // 30,000-animal show with points, prizes, trophies, litters and a logo, as the show office has it after the prize
 // computation. The show is made once, before the first clock starts; peak resident memory is reported beside.
 
+#include "PdfFloor.h"
 #include "ShowGenerator.h"
 
 #include "common/Dialogs.h"
@@ -9,13 +10,10 @@
 #include "data/dmMainDb.h"
 #include "printing/EntryList.h"
 #include "printing/ExhibitorOverview.h"
-#include "printing/FontMap.h"
 #include "printing/ReportWriters.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
@@ -118,8 +116,8 @@ void BM_EntryListRender(benchmark::State& state)
 }
 BENCHMARK(BM_EntryListRender)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor for the landscape entry list: its texts, lines and pictures drawn straight onto a QPdfWriter at their
-// final places (taken from a document made before the clock starts), without datasets or layout.
+// The floor for the landscape entry list: its texts, lines and pictures drawn straight onto cairo's PDF surface at
+// their final places (taken from a document made before the clock starts), without datasets or layout.
 void BM_EntryListPdfFloor(benchmark::State& state)
 {
     TdmMain& dm = showWith(30000);
@@ -128,42 +126,7 @@ void BM_EntryListPdfFloor(benchmark::State& state)
     for (auto _ : state) {
         QTemporaryFile file;
         file.open();
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setPageSize(
-            QPageSize(QSizeF(document.pages[0].width * 10, document.pages[0].height * 10), QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF());
-        const double dots = 1200 / 2.54;
-        std::vector<QFont> fonts;
-        for (const FontEntry& f : document.fonts) {
-            QFont font(FontMap::installedFamily(f.family));
-            font.setPointSizeF(f.size);
-            font.setBold(f.style & Bold);
-            font.setItalic(f.style & Italic);
-            fonts.push_back(font);
-        }
-        QPainter painter(&writer);
-        for (size_t p = 0; p < document.pages.size(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            const Page& page = document.pages[p];
-            for (const Item& item : page.items) {
-                const QPointF from(item.x1 * dots, item.y1 * dots), to(item.x2 * dots, item.y2 * dots);
-                switch (item.kind) {
-                case ItemKind::Text:
-                    painter.setFont(fonts[item.ref]);
-                    painter.drawText(from, page.textOf(item).toString());
-                    break;
-                case ItemKind::Line: painter.drawLine(from, to); break;
-                case ItemKind::CellBox:
-                case ItemKind::Frame:
-                case ItemKind::CheckBox: painter.drawRect(QRectF(from, to)); break;
-                case ItemKind::Picture: painter.drawImage(QRectF(from, to), document.pictures[item.ref]); break;
-                }
-            }
-        }
-        painter.end();
-        benchmark::DoNotOptimize(file.size());
+        benchmark::DoNotOptimize(BenchFloor::cairoPdf(document, file.fileName()));
     }
     state.counters["pages"] = document.pageCount();
 }

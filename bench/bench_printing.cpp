@@ -1,21 +1,19 @@
 // The catalogue and the judging cards to PDF on generated, judged shows of 5,000 and 30,000 animals, each beside
-// its floor: QPdfWriter drawing the same texts, lines and pictures at their final places, without datasets or
-// layout (the places are taken from a document made before the clock starts).
+// its floor: cairo's PDF surface drawing the same texts, lines and pictures at their final places, without
+// datasets or layout (the places are taken from a document made before the clock starts).
 
+#include "PdfFloor.h"
 #include "ShowGenerator.h"
 
 #include "common/Dialogs.h"
 #include "common/uGlobal.h"
 #include "data/dmMainDb.h"
 #include "printing/Catalogue.h"
-#include "printing/FontMap.h"
 #include "printing/JudgingCards.h"
 #include "printing/ReportWriters.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -82,56 +80,8 @@ void toPdf(const Document& document)
     benchmark::DoNotOptimize(buffer.size());
 }
 
-// The floor: the document's texts, lines and pictures drawn straight onto a QPdfWriter.
-void floorPdf(const Document& document)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(1200);
-    writer.setPageSize(
-        QPageSize(QSizeF(document.pages[0].width * 10, document.pages[0].height * 10), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF());
-    const double dots = 1200 / 2.54;
-    std::vector<QFont> fonts;
-    for (const FontEntry& f : document.fonts) {
-        QFont font(FontMap::installedFamily(f.family));
-        font.setPointSizeF(f.size);
-        font.setBold(f.style & Bold);
-        font.setItalic(f.style & Italic);
-        fonts.push_back(font);
-    }
-    QPainter painter(&writer);
-    for (size_t p = 0; p < document.pages.size(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        const Page& page = document.pages[p];
-        for (const Item& item : page.items) {
-            switch (item.kind) {
-            case ItemKind::Text:
-                painter.setFont(fonts[item.ref]);
-                painter.drawText(QPointF(item.x1 * dots, item.y1 * dots), page.textOf(item).toString());
-                break;
-            case ItemKind::Line:
-            case ItemKind::CellBox:
-                painter.drawLine(QPointF(item.x1 * dots, item.y2 * dots), QPointF(item.x2 * dots, item.y2 * dots));
-                break;
-            case ItemKind::Frame:
-            case ItemKind::CheckBox:
-                painter.drawRect(
-                    QRectF(QPointF(item.x1 * dots, item.y1 * dots), QPointF(item.x2 * dots, item.y2 * dots)));
-                break;
-            case ItemKind::Picture:
-                painter.drawImage(
-                    QRectF(QPointF(item.x1 * dots, item.y1 * dots), QPointF(item.x2 * dots, item.y2 * dots)),
-                    document.pictures[item.ref]);
-                break;
-            }
-        }
-    }
-    painter.end();
-    benchmark::DoNotOptimize(buffer.size());
-}
+// The floor: the document's texts, lines and pictures drawn straight onto cairo's PDF surface.
+void floorPdf(const Document& document) { benchmark::DoNotOptimize(BenchFloor::cairoPdf(document)); }
 
 void BM_CataloguePdf(benchmark::State& state)
 {

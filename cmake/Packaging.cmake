@@ -62,6 +62,10 @@ set(skue_depends
     "libcurl4 (>= 7.16.2)"
     "libssl3 (>= 3.0.0)"
     "libjemalloc2 (>= 5.0.0)"
+    "libcairo2 (>= 1.15.10)"
+    "libharfbuzz0b (>= 2.6.0)"
+    "libfontconfig1 (>= 2.12.6)"
+    "libfreetype6 (>= 2.8)"
     ca-certificates
     qt6-translations-l10n
     fonts-liberation2

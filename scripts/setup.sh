@@ -9,6 +9,7 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libcpp-httplib-dev qtkeychain-qt6-dev openssl
   libjemalloc-dev
+  libcairo2-dev libharfbuzz-dev
   fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core
   poppler-utils xvfb xauth
 )

@@ -99,10 +99,11 @@ TEST_F(Writers, PdfHasItsPagesFontsTextAndOneLogo)
         << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Prøveudskrift\\n")))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Gobelinox\\n")))) << qPrintable(info);
-    const QString meta = run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), file});
-    EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Producer>Gobelinox</pdf:Producer>"))) << qPrintable(meta);
-    EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Keywords>Skue</pdf:Keywords>"))) << qPrintable(meta);
-    EXPECT_TRUE(meta.contains(QStringLiteral("<rdf:li>Skue</rdf:li>"))) << "the author";
+    // The rest of what the document says about itself is in its information too (the producer is the PDF
+    // library's own).
+    for (const char* field : {"Author", "Subject", "Keywords"})
+        EXPECT_TRUE(info.contains(QRegularExpression(QString::fromLatin1(field) + QStringLiteral(":\\s+Skue\\n"))))
+            << field << "\n" << qPrintable(info);
 
     const QStringList pages = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
                                   .split(QLatin1Char('\f'));
