@@ -21,7 +21,6 @@ struct DocumentInfo
     QString subject = QStringLiteral("Skue");
     QString keywords = QStringLiteral("Skue");
     QString creator = QStringLiteral("Gobelinox");
-    QString producer = QStringLiteral("Gobelinox");
 };
 
 struct WriterInfo
